@@ -4,14 +4,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <span>
+#include <string>
+#include <tuple>
 
 #include "foundation/settings.h"
 #include "foundation/state.h"
@@ -19,6 +22,7 @@
 #include "foundation/trap.h"
 #include "platform/busy_pointer.h"
 #include "platform/surface.h"
+#include "platform/twips.h"
 #include "ui/dialog_builder.h"
 #include "ui/grid_layouts.h"
 #include "ui/input_boxes.h"
@@ -89,183 +93,241 @@ class StarPasswordStyle : public QProxyStyle {
     }
 };
 
-// The two option buttons of a group, the first selected at design.
-void AddPair(QGroupBox* frame, const char* first, const char* firstCaption, const char* second,
-             const char* secondCaption) {
-    AddButton<QRadioButton>(frame, first, firstCaption, 0, 0)->setChecked(true);
-    AddButton<QRadioButton>(frame, second, secondCaption, 1, 0);
+// Each control stands where the window's design puts it, in twips: a frame's controls
+// relative to the frame, a frame relative to the tab control, as a tab page begins under
+// the tab row only once the window is shown.
+constexpr const char* kTabPlace = "tabPlace";
+
+template <typename Control>
+Control* At(Control* control, int left, int top, int width = 0, int height = 0) {
+    if (width > 0) {
+        PlaceAt(control, left, top, width, height);
+    } else {
+        control->adjustSize();
+        control->move(TwipsToPixels(left), TwipsToPixels(top));
+    }
+    return control;
 }
 
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+    control->setObjectName(Q(name));
+    return control;
+}
+
+QGroupBox* FrameOn(QWidget* page, const char* name, const char* caption, int left, int top,
+                   int width, int height) {
+    auto* frame = Named(new QGroupBox(Q(caption), page), name);
+    frame->setProperty(kTabPlace, QRect(TwipsToPixels(left), TwipsToPixels(top),
+                                        TwipsToPixels(width), TwipsToPixels(height)));
+    frame->resize(TwipsToPixels(width), TwipsToPixels(height));
+    return frame;
+}
+
+QWidget* AddPage(QTabWidget* tabs, const char* caption) {
+    auto* page = new QWidget;
+    tabs->addTab(page, Q(caption));
+    return page;
+}
+
+QRadioButton* Option(QWidget* parent, const char* name, const char* caption) {
+    return Named(new QRadioButton(Q(caption), parent), name);
+}
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
+    return Named(new QCheckBox(Q(caption), parent), name);
+}
+QLabel* Label(QWidget* parent, const char* caption, bool wrapped = false) {
+    auto* label = new QLabel(Q(caption), parent);
+    label->setWordWrap(wrapped);
+    return label;
+}
+QComboBox* List(QWidget* parent, const char* name, std::span<const char* const> items) {
+    auto* list = Named(new QComboBox(parent), name);
+    for (const char* item : items) list->addItem(Q(item));
+    return list;
+}
+
+// A heading standing on an etched line, which it hides behind its caption.
+QLabel* Heading(QWidget* parent, const char* caption, const char* name) {
+    QLabel* heading = Named(Label(parent, caption), name);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setAutoFillBackground(true);
+    return heading;
+}
+
+// The two option buttons of a frame at their usual places, the first selected at design.
+void AddPair(QGroupBox* frame, const char* first, const char* firstCaption, const char* second,
+             const char* secondCaption) {
+    At(Option(frame, first, firstCaption), 120, 240)->setChecked(true);
+    At(Option(frame, second, secondCaption), 120, 480);
+}
+
+// The sunken line of the window's design: a dark line over a light one.
+class EtchedLine : public QWidget {
+  public:
+    EtchedLine(QWidget* parent, int left, int right, int darkTop, int lightTop) : QWidget(parent) {
+        setObjectName(QStringLiteral("etchedLine"));
+        const int dark = TwipsToPixels(darkTop);
+        setGeometry(TwipsToPixels(left), dark, TwipsToPixels(right) - TwipsToPixels(left),
+                    TwipsToPixels(lightTop) - dark + 1);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(0, 0, width(), 1, palette().color(QPalette::Dark));
+        painter.fillRect(0, height() - 1, width(), 1, palette().color(QPalette::Light));
+    }
+};
+
 // "下限：" box spinner "から" or "上限：" box spinner "まで".
-void AddWatchLine(QGroupBox* frame, const char* suffix, int row) {
+void AddWatchLine(QGroupBox* frame, const char* suffix, int top) {
     const bool lower = std::string_view(suffix) == "Min";
     const std::string tail(suffix);
-    AddButton<QCheckBox>(frame, ("CHK_注目" + tail).c_str(), lower ? "下限：" : "上限：", row, 0);
-    auto* box = new QLineEdit(Q(lower ? "1" : "100"), frame);
-    box->setObjectName(Q(("TXT_注目" + tail).c_str()));
+    At(Check(frame, ("CHK_注目" + tail).c_str(), lower ? "下限：" : "上限："), 360, top, 1020, 252);
+    auto* box = Named(new QLineEdit(Q(lower ? "1" : "100"), frame), ("TXT_注目" + tail).c_str());
     box->setAlignment(Qt::AlignRight);
     box->setMaxLength(4);
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Grid(frame)->addWidget(box, row, 1);
-    auto* spinner = new UpDownSpinner(frame);
-    spinner->setObjectName(Q(("UPD_注目" + tail).c_str()));
-    Grid(frame)->addWidget(spinner, row, 2);
-    AddLabel(frame, lower ? "から" : "まで", row, 3);
+    const int boxHeight = box->sizeHint().height();
+    box->setGeometry(TwipsToPixels(1440), TwipsToPixels(top) - 2, TwipsToPixels(480), boxHeight);
+    // The arrows stand beside the box, as tall as it is.
+    auto* spinner = Named(new UpDownSpinner(frame), ("UPD_注目" + tail).c_str());
+    spinner->setGeometry(TwipsToPixels(1920), box->y(), TwipsToPixels(255), boxHeight);
+    At(Label(frame, lower ? "から" : "まで"), 2280, top);
 }
 
 void BuildTurnTab(QTabWidget* tabs) {
-    auto* columns = new QHBoxLayout;
-    AddTab(tabs, "転換分析－1")->addLayout(columns);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    QGroupBox* scope = Frame(left, "FRM_市場", "対象範囲");
-    AddButton<QRadioButton>(scope, "OPT_全て", "全て", 0, 0)->setChecked(true);
-    AddButton<QRadioButton>(scope, "OPT_指定", "指定範囲のみ", 1, 0);
-    AddLabel(scope, "市場", 2, 0);
-    const char* const markets[][2] = {
-        {"CHK_東プ", "東証プライム"}, {"CHK_東ス", "東証スタンダード"},
-        {"CHK_東グ", "東証グローズ"}, {"CHK_指標", "指標"},
-        {"CHK_東1", "東証１部"},      {"CHK_東2", "東証２部"},
-        {"CHK_大証", "大証"},         {"CHK_東", "東証"},
-        {"CHK_名証", "名証"},         {"CHK_店頭", "ｼﾞｬｽﾀﾞｯｸ"},
-        {"CHK_マザ", "ﾏｻﾞｰｽﾞ"},       {"CHK_ヘラ", "ﾍﾗｸﾚｽ"},
+    QWidget* page = AddPage(tabs, "転換分析－1");
+    QGroupBox* scope = FrameOn(page, "FRM_市場", "対象範囲", 0, 480, 3255, 3735);
+    At(Option(scope, "OPT_全て", "全て"), 120, 240, 1572, 252)->setChecked(true);
+    At(Option(scope, "OPT_指定", "指定範囲のみ"), 120, 480, 1572, 252);
+    new EtchedLine(scope, 120, 3135, 900, 915);
+    At(Heading(scope, "市場", "Label9"), 1260, 840, 495, 255);
+    const std::tuple<const char*, const char*, int, int> markets[] = {
+        {"CHK_東プ", "東証プライム", 360, 960},  {"CHK_東ス", "東証スタンダード", 360, 1200},
+        {"CHK_東グ", "東証グローズ", 360, 1440}, {"CHK_指標", "指標", 360, 1680},
+        {"CHK_東1", "東証１部", 360, 1920},      {"CHK_東2", "東証２部", 360, 2160},
+        {"CHK_大証", "大証", 360, 2400},         {"CHK_東", "東証", 1920, 1440},
+        {"CHK_名証", "名証", 1920, 1680},        {"CHK_店頭", "ｼﾞｬｽﾀﾞｯｸ", 1920, 1920},
+        {"CHK_マザ", "ﾏｻﾞｰｽﾞ", 1920, 2160},      {"CHK_ヘラ", "ﾍﾗｸﾚｽ", 1920, 2400},
     };
-    for (int i = 0; i < 12; ++i)
-        AddButton<QCheckBox>(scope, markets[i][0], markets[i][1], 3 + i % 7, i / 7 * 2);
-    AddLabel(scope, "注目", 10, 0);
-    AddWatchLine(scope, "Min", 11);
-    AddWatchLine(scope, "Max", 12);
+    for (const auto& [name, caption, left, top] : markets)
+        At(Check(scope, name, caption), left, top);
+    new EtchedLine(scope, 120, 3135, 2715, 2760);
+    At(Heading(scope, "注目", "Label8"), 1260, 2640, 495, 255);
+    AddWatchLine(scope, "Min", 2940);
+    AddWatchLine(scope, "Max", 3300);
 
-    QGroupBox* strokes = Frame(right, "FRM_転換状況", "転換文数");
-    AddPair(strokes, "OPT_二文", "二文", "OPT_三文", "三文");
-    QGroupBox* lines = Frame(right, "FRA_斜線関門", "斜線・関門");
-    AddButton<QCheckBox>(lines, "CHK_関門", "週足関門を転換分析に加える。", 0, 0);
-    AddButton<QCheckBox>(lines, "CHK_斜線", "週足斜線を転換分析に加える。", 1, 0);
-    AddLabel(lines, "・棒足の斜線切転換に必要な文数", 2, 0);
-    AddList(lines, "CBO_必要文数", kRequiredStrokes, 3, 0);
-    auto* together = new QLabel(
-        Q("・週足が斜線切した日の前後から、以下の日数以内に鈎足が転換すれば、鈎足と週足の同時転"
-          "換をとる。"),
-        lines);
-    together->setWordWrap(true);
-    Grid(lines)->addWidget(together, 4, 0);
-    AddList(lines, "CBO_同時転換", kTurnDays, 5, 0);
-    right->addStretch();
+    QGroupBox* strokes = FrameOn(page, "FRM_転換状況", "転換文数", 3360, 480, 1212, 972);
+    At(Option(strokes, "OPT_二文", "二文"), 120, 240, 852, 252)->setChecked(true);
+    At(Option(strokes, "OPT_三文", "三文"), 120, 480, 852, 252);
+    QGroupBox* lines = FrameOn(page, "FRA_斜線関門", "斜線・関門", 4680, 480, 3252, 3492);
+    At(Check(lines, "CHK_関門", "週足関門を転換分析に加える。"), 240, 240, 2892, 252);
+    At(Check(lines, "CHK_斜線", "週足斜線を転換分析に加える。"), 240, 480, 2892, 252);
+    At(Named(Label(lines, "・棒足の斜線切転換に必要な文数", true), "Label1"), 600, 840, 2292, 372);
+    At(List(lines, "CBO_必要文数", kRequiredStrokes), 720, 1320, 1812, 300);
+    At(Named(Label(lines,
+                   "・週足が斜線切した日の前後から、以下の日数以内に鈎足が転換すれば、鈎足と週足"
+                   "の同時転換をとる。",
+                   true),
+             "Label2"),
+       600, 1920, 2292, 732);
+    At(List(lines, "CBO_同時転換", kTurnDays), 720, 2760, 1812, 300);
 }
 
 void BuildIndicatorTab(QTabWidget* tabs) {
-    QVBoxLayout* tab = AddTab(tabs, "転換分析－2");
-    QGroupBox* range = Frame(tab, "FRA_高値圏", "高値圏・安値圏");
-    AddButton<QCheckBox>(range, "CHK_高値圏006M", "半年（日足）", 0, 0);
-    AddButton<QCheckBox>(range, "CHK_高値圏120M", "10年（月足）", 1, 0);
-    QGroupBox* average = Frame(tab, "FRA_MA", "移動平均線");
-    AddButton<QCheckBox>(average, "CHK_MAx", "ｺﾞｰﾙﾃﾞﾝｸﾛｽ、ﾃﾞｯﾄﾞｸﾛｽ", 0, 0);
-    AddButton<QCheckBox>(average, "CHK_乖離率D", "乖離率", 1, 0);
-    QGroupBox* volume = Frame(tab, "FRA_出来高", "出来高急増");
-    AddButton<QCheckBox>(volume, "CHK_出増005D", "過去５営業日の平均と当日", 0, 0);
-    tab->addStretch();
+    QWidget* page = AddPage(tabs, "転換分析－2");
+    QGroupBox* range = FrameOn(page, "FRA_高値圏", "高値圏・安値圏", 240, 480, 1695, 1095);
+    At(Check(range, "CHK_高値圏006M", "半年（日足）"), 120, 240, 1455, 252);
+    At(Check(range, "CHK_高値圏120M", "10年（月足）"), 120, 600, 1455, 252);
+    QGroupBox* average = FrameOn(page, "FRA_MA", "移動平均線", 2160, 480, 4095, 1095);
+    At(Check(average, "CHK_MAx", "ｺﾞｰﾙﾃﾞﾝｸﾛｽ、ﾃﾞｯﾄﾞｸﾛｽ"), 120, 240);
+    At(Check(average, "CHK_乖離率D", "乖離率"), 120, 600);
+    QGroupBox* volume = FrameOn(page, "FRA_出来高", "出来高急増", 240, 1920, 4095, 735);
+    At(Check(volume, "CHK_出増005D", "過去５営業日の平均と当日"), 120, 240, 2775, 252);
 }
 
 void BuildDisplayTab(QTabWidget* tabs) {
-    auto* grid = new QGridLayout;
-    AddTab(tabs, "表示・その他")->addLayout(grid);
-    auto* counts = new QGroupBox(Q("罫線初期表示本数"));
-    counts->setObjectName(QStringLiteral("FRA_表示本数"));
-    counts->setLayout(new QGridLayout);
+    QWidget* page = AddPage(tabs, "表示・その他");
+    QGroupBox* counts = FrameOn(page, "FRA_表示本数", "罫線初期表示本数", 240, 480, 1935, 1935);
     const char* const captions[] = {"鈎足：", "日足：", "週足：", "月足："};
+    const int labelTops[] = {420, 780, 1155, 1515};
+    const int listTops[] = {348, 720, 1080, 1440};
     for (int i = 0; i < kDisplayKinds; ++i) {
-        AddLabel(counts, captions[i], i, 0);
-        AddList(counts, kCountLists[i],
+        At(Label(counts, captions[i]), 240, labelTops[i]);
+        At(List(counts, kCountLists[i],
                 i == 0 ? std::span<const char* const>(kKagiCounts)
-                       : std::span<const char* const>(kBarCounts),
-                i, 1);
+                       : std::span<const char* const>(kBarCounts)),
+           840, listTops[i], 852, 300);
     }
-    grid->addWidget(counts, 0, 0, 2, 1);
-
-    auto frameAt = [grid](const char* name, const char* caption, int row, int col) {
-        auto* cell = new QVBoxLayout;
-        grid->addLayout(cell, row, col);
-        return Frame(cell, name, caption);
-    };
-    AddPair(frameAt("FRA_表示色", "鈎足表示色の切替", 0, 1), "OPT_陰陽", "陰線・陽線ごと",
-            "OPT_転換", "転換ごと");
-    AddPair(frameAt("FRA_枠", "転換時の法則表示", 0, 2), "OPT_枠", "枠で囲む", "OPT_Not枠",
-            "枠で囲まない");
-    AddPair(frameAt("FRA_2分割", "罫線2分割表示", 0, 3), "OPT_左右", "左右2分割", "OPT_上下",
-            "上下2分割");
-    QGroupBox* joined = frameAt("FRA_連続", "罫線連続表示", 1, 1);
-    AddButton<QCheckBox>(joined, "CHK_連続", "市場変更した銘柄のﾃﾞｰﾀを連続表示する。", 0, 0);
-    AddPair(frameAt("FRA_移動平均", "移動平均線", 1, 3), "OPT_MAOff", "表示しない", "OPT_MAOn",
-            "表示する");
-    QGroupBox* print = frameAt("FRA_印刷", "印刷", 2, 0);
+    AddPair(FrameOn(page, "FRA_表示色", "鈎足表示色の切替", 2280, 480, 1812, 972), "OPT_陰陽",
+            "陰線・陽線ごと", "OPT_転換", "転換ごと");
+    AddPair(FrameOn(page, "FRA_枠", "転換時の法則表示", 4200, 480, 1935, 975), "OPT_枠", "枠で囲む",
+            "OPT_Not枠", "枠で囲まない");
+    AddPair(FrameOn(page, "FRA_2分割", "罫線2分割表示", 6240, 480, 1695, 975), "OPT_左右",
+            "左右2分割", "OPT_上下", "上下2分割");
+    QGroupBox* joined = FrameOn(page, "FRA_連続", "罫線連続表示", 2280, 1560, 3855, 855);
+    At(Check(joined, "CHK_連続", "市場変更した銘柄のﾃﾞｰﾀを連続表示する。"), 120, 240, 3615, 372);
+    AddPair(FrameOn(page, "FRA_移動平均", "移動平均線", 6240, 1560, 1695, 855), "OPT_MAOff",
+            "表示しない", "OPT_MAOn", "表示する");
+    QGroupBox* print = FrameOn(page, "FRA_印刷", "印刷", 240, 2760, 2412, 1212);
     AddPair(print, "OPT_速度", "速度重視", "OPT_精細", "精細重視");
-    AddButton<QCheckBox>(print, "CHK_白黒", "罫線を白黒で印刷", 2, 0);
-    QGroupBox* rates = frameAt("FRA_上昇下落率", "上昇・下落率", 2, 1);
-    auto* note = new QLabel(
-        Q("・高値からの下落率、および安値からの上昇率を指定日以降の期間について求める。"), rates);
-    note->setWordWrap(true);
-    Grid(rates)->addWidget(note, 0, 0, 1, 2);
-    auto* picker = new QDateEdit(rates);
-    picker->setObjectName(QStringLiteral("DPC_開始"));
+    At(Check(print, "CHK_白黒", "罫線を白黒で印刷"), 360, 720);
+    QGroupBox* rates = FrameOn(page, "FRA_上昇下落率", "上昇・下落率", 2760, 2760, 5175, 1215);
+    At(Named(Label(rates,
+                   "・高値からの下落率、および安値からの上昇率を指定日以降の期間について求める。",
+                   true),
+             "Label7"),
+       120, 240, 4815, 495);
+    auto* picker = Named(new QDateEdit(rates), "DPC_開始");
     picker->setDisplayFormat(QStringLiteral("yy/MM/dd"));
     picker->setCalendarPopup(true);
-    Grid(rates)->addWidget(picker, 1, 0);
-    auto* after = new QLabel(Q("以降"), rates);
-    after->setObjectName(QStringLiteral("LBL_開始"));
-    Grid(rates)->addWidget(after, 1, 1);
+    At(picker, 360, 720, 1335, 255);
+    At(Named(Label(rates, "以降"), "LBL_開始"), 1800, 780);
 }
 
 QLineEdit* AddSigninBox(QGroupBox* frame, const char* name, const char* caption,
-                        const char* example, int row) {
-    AddLabel(frame, caption, row, 0);
-    auto* box = new QLineEdit(frame);
-    box->setObjectName(Q(name));
+                        const char* example, int top, int exampleTop) {
+    At(Label(frame, caption), 600, top + 30);
+    auto* box = Named(new QLineEdit(frame), name);
     box->setMaxLength(100);
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->setFont(QFont(InstalledFace(Q("ＭＳ ゴシック"))));
-    Grid(frame)->addWidget(box, row, 1);
-    AddLabel(frame, example, row + 1, 1);
+    At(box, 1440, top, 6015, 264);
+    At(Label(frame, example), 1440, exampleTop);
     return box;
 }
 
 void BuildAccessTab(QTabWidget* tabs) {
-    QVBoxLayout* tab = AddTab(tabs, "アクセス");
-    QGroupBox* signin = Frame(tab, "FRA_認証", "ﾕｰｻﾞｰ認証");
-    Grid(signin)->addWidget(
-        new QLabel(Q("ﾃﾞｰﾀベースにアクセスするにはIDとﾊﾟｽﾜｰﾄﾞの入力が必要です。"), signin), 0, 0, 1,
-        2);
-    auto* automatic = new QCheckBox(Q("データベースアクセスに下記の設定を使用する。"), signin);
-    automatic->setObjectName(QStringLiteral("CHK_DGAuto"));
-    automatic->setChecked(true);
-    Grid(signin)->addWidget(automatic, 1, 0, 1, 2);
-    AddSigninBox(signin, "TXT_UID", "ﾛｸﾞｲﾝID：", "英数半角文字　（例：ABC123）", 2);
+    QWidget* page = AddPage(tabs, "アクセス");
+    QGroupBox* signin = FrameOn(page, "FRA_認証", "ﾕｰｻﾞｰ認証", 240, 480, 7845, 2415);
+    At(Label(signin, "ﾃﾞｰﾀベースにアクセスするにはIDとﾊﾟｽﾜｰﾄﾞの入力が必要です。"), 240, 240, 5775,
+       255);
+    At(Check(signin, "CHK_DGAuto", "データベースアクセスに下記の設定を使用する。"), 360, 510, 4500,
+       255)
+        ->setChecked(true);
+    AddSigninBox(signin, "TXT_UID", "ﾛｸﾞｲﾝID：", "英数半角文字　（例：ABC123）", 810, 1080);
     QLineEdit* password =
-        AddSigninBox(signin, "TXT_UPW", "ﾊﾟｽﾜｰﾄﾞ：", "英数半角文字　（例：******）", 4);
+        AddSigninBox(signin, "TXT_UPW", "ﾊﾟｽﾜｰﾄﾞ：", "英数半角文字　（例：******）", 1410, 1800);
     password->setEchoMode(QLineEdit::Password);
     auto* stars = new StarPasswordStyle;
     stars->setParent(password);
     password->setStyle(stars);
-    auto* warning =
-        new QLabel(Q("※入力された文字は表示されませんので、正しく入力してください。"), signin);
-    warning->setObjectName(QStringLiteral("Label19"));
+    auto* warning = Named(
+        Label(signin, "※入力された文字は表示されませんので、正しく入力してください。"), "Label19");
     warning->setFont(QFont(InstalledFace(Q("ＭＳ Ｐゴシック"))));
-    Grid(signin)->addWidget(warning, 6, 1);
+    At(warning, 1440, 2040, 4935, 255);
 
-    QGroupBox* icon = Frame(tab, "FRA_アイコン", "ｱｲｺﾝﾒﾆｭｰ設定");
-    auto* label = new QLabel(Q("取込"), icon);
-    label->setObjectName(QStringLiteral("Label13"));
+    QGroupBox* icon = FrameOn(page, "FRA_アイコン", "ｱｲｺﾝﾒﾆｭｰ設定", 240, 2880, 6615, 1335);
+    auto* label = Named(Label(icon, "取込"), "Label13");
     label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    label->setMinimumWidth(60);
-    Grid(icon)->addWidget(label, 0, 0, 3, 1);
-    Grid(icon)->setColumnStretch(1, 1);
-    Grid(icon)->addWidget(
-        new QLabel(Q("画面上部のﾃﾞｰﾀ取得用ｱｲｺﾝをｸﾘｯｸした際の、動作を設定する。"), icon), 0, 1);
-    AddButton<QRadioButton>(icon, "OPT_DGWeb", "ｲﾝﾀｰﾈｯﾄを利用して自動的にﾃﾞｰﾀを取り込む", 1, 1)
+    At(label, 120, 240, 1080, 975);
+    At(Label(icon, "画面上部のﾃﾞｰﾀ取得用ｱｲｺﾝをｸﾘｯｸした際の、動作を設定する。", true), 1320, 240,
+       5175, 375);
+    At(Option(icon, "OPT_DGWeb", "ｲﾝﾀｰﾈｯﾄを利用して自動的にﾃﾞｰﾀを取り込む"), 1440, 540)
         ->setChecked(true);
-    AddButton<QRadioButton>(icon, "OPT_DGMail", "既に受信済みのﾒｰﾙﾃﾞｰﾀを取り込む", 2, 1);
-    tab->addStretch();
+    At(Option(icon, "OPT_DGMail", "既に受信済みのﾒｰﾙﾃﾞｰﾀを取り込む"), 1440, 780);
 }
 
 void EnableWatchLine(QWidget* window, const char* check, const char* box, const char* spinner) {
@@ -327,15 +389,34 @@ FRM_ユーザ設定::FRM_ユーザ設定(QWidget* parent) : QDialog(parent) {
 }
 
 void FRM_ユーザ設定::Build() {
-    auto* layout = new QVBoxLayout(this);
+    setFixedSize(TwipsToPixels(11715), TwipsToPixels(5160));
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("STB_ユーザ設定"));
     BuildTurnTab(tabs_);
     BuildIndicatorTab(tabs_);
     BuildDisplayTab(tabs_);
     BuildAccessTab(tabs_);
-    layout->addWidget(tabs_);
-    AddSettingsButtons(this, layout);
+    PlaceAt(tabs_, 120, 120, 8175, 4335);
+    // The frames' captions sit on their top edges, so that the controls at the top of a
+    // frame stand clear of its edge.
+    tabs_->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    PlaceSettingsButtons(this, 4320, 4740);
+    new EtchedLine(this, 120, 8300, 4560, 4575);
+}
+
+void FRM_ユーザ設定::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The tab control has laid out its pages by now: the frames go to their places on it.
+    const QPoint origin = tabs_->currentWidget()->mapTo(tabs_, QPoint(0, 0));
+    for (QGroupBox* frame : tabs_->findChildren<QGroupBox*>()) {
+        const QVariant place = frame->property(kTabPlace);
+        if (!place.isValid()) continue;
+        // A frame at the tab control's very edge stays on the page, its own edge in sight.
+        const QRect onPage = place.toRect().translated(-origin);
+        frame->setGeometry(onPage.translated(std::max(0, -onPage.x()), std::max(0, -onPage.y())));
+    }
 }
 
 void FRM_ユーザ設定::BindControls() {
