@@ -155,6 +155,18 @@ std::chrono::year_month_day Today() {
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
 }
 
+// The settings the program starts with give the rates' period the start the analysis
+// used, so the user settings window shows the period the list's rates cover and saves it
+// back unchanged. The folder's other settings and its saved sign-in stay as they are.
+bool KeepRatesStart(const std::string& start) {
+    LogonPair logon;
+    LoadSettei(logon);
+    Settei().Record.UserSettei.DPC_開始 = start;
+    if (!SaveSettei(logon)) return false;
+    std::printf("%s: rates from %s\n", kSetteiFileName, start.c_str());
+    return true;
+}
+
 // The analysis run over every issue with the default settings, the five indicator
 // options on and the indicators' period starting a year before the market's last day.
 int AnalyseMarket(const std::string& prefix, const MarketSummary& summary) {
@@ -165,7 +177,8 @@ int AnalyseMarket(const std::string& prefix, const MarketSummary& summary) {
     UserSettei& user = record.UserSettei;
     user.CHK_高値圏006M = user.CHK_高値圏120M = user.CHK_MAx = user.CHK_乖離率D =
         user.CHK_出増005D = 1;
-    user.DPC_開始 = OneYearBefore(summary.LastDate);
+    const std::string ratesStart = OneYearBefore(summary.LastDate);
+    user.DPC_開始 = ratesStart;
     MarketScope everyIssue;
     everyIssue.OPT_全て = -1;
     std::string sql;
@@ -174,6 +187,7 @@ int AnalyseMarket(const std::string& prefix, const MarketSummary& summary) {
     ClosePriceDatabases();
     if (!analysed) return Fail("the analysis run failed");
     std::printf("analysis: %d issues analysed, %s written\n", summary.IssueCount, kATecFileName);
+    if (!KeepRatesStart(ratesStart)) return Fail(std::string("cannot write ") + kSetteiFileName);
     return 0;
 }
 

@@ -11,6 +11,8 @@ class QtMessageSink final : public MessageSink {
     int Show(MsgKind kind, const std::string& text, const std::string& title) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(QString::fromStdString(title.empty() ? ApplicationTitle() : title));
+        // Messages quote names, files and database errors: what looks like markup is text.
+        box.setTextFormat(Qt::PlainText);
         box.setText(QString::fromStdString(text));
         switch (kind) {
             case MsgKind::Info:

@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <algorithm>
 #include <span>
@@ -147,6 +148,17 @@ QComboBox* List(QWidget* parent, const char* name, std::span<const char* const> 
     return list;
 }
 
+// The narrow explanations of the turn options wrap to two and four lines: the window's
+// face spaces its lines wider than the platform face they were measured in, and would cut
+// the last line off. The platform face a little smaller keeps every line inside.
+QLabel* Explanation(QWidget* parent, const char* caption, const char* name) {
+    QLabel* label = Named(Label(parent, caption, true), name);
+    QFont face(InstalledFace(Q("ＭＳ Ｐゴシック")));
+    face.setPointSizeF(8.25);
+    label->setFont(face);
+    return label;
+}
+
 // A heading standing on an etched line, which it hides behind its caption.
 QLabel* Heading(QWidget* parent, const char* caption, const char* name) {
     QLabel* heading = Named(Label(parent, caption), name);
@@ -190,11 +202,11 @@ void AddWatchLine(QGroupBox* frame, const char* suffix, int top) {
     box->setMaxLength(4);
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     const int boxHeight = box->sizeHint().height();
-    box->setGeometry(TwipsToPixels(1440), TwipsToPixels(top) - 2, TwipsToPixels(480), boxHeight);
+    box->setGeometry(TwipsToPixels(1440), TwipsToPixels(top), TwipsToPixels(480), boxHeight);
     // The arrows stand beside the box, as tall as it is.
     auto* spinner = Named(new UpDownSpinner(frame), ("UPD_注目" + tail).c_str());
     spinner->setGeometry(TwipsToPixels(1920), box->y(), TwipsToPixels(255), boxHeight);
-    At(Label(frame, lower ? "から" : "まで"), 2280, top);
+    At(Named(Label(frame, lower ? "から" : "まで"), lower ? "Label11" : "Label10"), 2280, top);
 }
 
 void BuildTurnTab(QTabWidget* tabs) {
@@ -225,13 +237,12 @@ void BuildTurnTab(QTabWidget* tabs) {
     QGroupBox* lines = FrameOn(page, "FRA_斜線関門", "斜線・関門", 4680, 480, 3252, 3492);
     At(Check(lines, "CHK_関門", "週足関門を転換分析に加える。"), 240, 240, 2892, 252);
     At(Check(lines, "CHK_斜線", "週足斜線を転換分析に加える。"), 240, 480, 2892, 252);
-    At(Named(Label(lines, "・棒足の斜線切転換に必要な文数", true), "Label1"), 600, 840, 2292, 372);
+    At(Explanation(lines, "・棒足の斜線切転換に必要な文数", "Label1"), 600, 840, 2292, 372);
     At(List(lines, "CBO_必要文数", kRequiredStrokes), 720, 1320, 1812, 300);
-    At(Named(Label(lines,
+    At(Explanation(lines,
                    "・週足が斜線切した日の前後から、以下の日数以内に鈎足が転換すれば、鈎足と週足"
                    "の同時転換をとる。",
-                   true),
-             "Label2"),
+                   "Label2"),
        600, 1920, 2292, 732);
     At(List(lines, "CBO_同時転換", kTurnDays), 720, 2760, 1812, 300);
 }
@@ -320,9 +331,14 @@ void BuildAccessTab(QTabWidget* tabs) {
     At(warning, 1440, 2040, 4935, 255);
 
     QGroupBox* icon = FrameOn(page, "FRA_アイコン", "ｱｲｺﾝﾒﾆｭｰ設定", 240, 2880, 6615, 1335);
+    // The toolbar's data button as it looks: its picture with its caption under it.
+    auto* picture = Named(new QLabel(icon), "Picture1");
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(picture->style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32));
+    At(picture, 360, 300, 600, 600);
     auto* label = Named(Label(icon, "取込"), "Label13");
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    At(label, 120, 240, 1080, 975);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    At(label, 120, 960, 1080, 255);
     At(Label(icon, "画面上部のﾃﾞｰﾀ取得用ｱｲｺﾝをｸﾘｯｸした際の、動作を設定する。", true), 1320, 240,
        5175, 375);
     At(Option(icon, "OPT_DGWeb", "ｲﾝﾀｰﾈｯﾄを利用して自動的にﾃﾞｰﾀを取り込む"), 1440, 540)

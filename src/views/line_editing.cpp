@@ -319,9 +319,7 @@ void EnableFormMenus(ChartWindow& window, bool enabled) {
 }
 
 void EnableToolbarButtons(bool enabled) {
-    MDF_メイン& frame = MainFrame();
-    for (int code = 1; code <= kToolbarButtons; ++code)
-        frame.ToolbarButton(code)->setEnabled(enabled);
+    for (int code = 1; code <= kToolbarButtons; ++code) EnableToolbarButton(code, enabled);
 }
 
 bool ShasenKanmonEditing() {

@@ -186,6 +186,10 @@ void MarkTextDataMode() {
     RunTrapped([] {
         FlexGrid& grid = ListGrid();
         SetFileGridLayout(grid);
+        // The file's row is the list's one row, whatever the list before it found: a list
+        // that found nothing left the grid disabled and no row label to select.
+        grid.setEnabled(true);
+        grid.SetTextMatrix(1, 0, "1");
         grid.SetTextMatrix(1, 4, TextData().TextDataTitle);
         grid.SetRow(1);
         grid.SetBackColor(grid.BackColorSel());

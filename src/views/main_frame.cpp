@@ -16,6 +16,7 @@
 #include "foundation/selection.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
+#include "foundation/state.h"
 #include "foundation/trap.h"
 #include "platform/twips.h"
 #include "ui/frame_access.h"
@@ -246,6 +247,8 @@ void UpdateMainToolbar() {
     const int16_t view = Views().ViewKind;
     const bool list = view == kViewList;
     for (int code = 1; code <= kToolbarButtons; ++code) {
+        // A button the view refuses would look ready and do nothing.
+        if (CommandMenuName(code)) EnableToolbarButton(code, true);
         if (ToolbarTable()[code].shown == ButtonShown::Always) continue;
         frame.ToolbarButton(code)->setVisible(ToolbarButtonVisible(code, list));
     }
@@ -253,6 +256,12 @@ void UpdateMainToolbar() {
     for (int panel = 1; panel <= kMainStatusPanels; ++panel)
         frame.Panel(panel)->setVisible(status.MainPanel[panel]);
     frame.SetMaStatusVisible(status.MovingAverages);
+}
+
+void EnableToolbarButton(int code, bool enabled) {
+    const bool allowed =
+        ToolbarButtonEnabled(code, Views().ViewKind, TextData().TextDataMode == -1);
+    MainFrame().ToolbarButton(code)->setEnabled(enabled && allowed);
 }
 
 MDF_メイン& MainFrame() {

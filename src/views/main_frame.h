@@ -95,6 +95,9 @@ void SetProgramEnd(std::function<void()> end);
 // The toolbar buttons and status panels of the view on screen (ViewKind): the list view's
 // set or the chart views' set, STA_MA with the moving averages.
 void UpdateMainToolbar();
+// Enables a toolbar button as far as the view on screen lets its command run: a button
+// that stands for a chart window's menu item looks as that item does.
+void EnableToolbarButton(int code, bool enabled);
 
 // Makes the issue list the current view: the selection window fills the frame's client
 // area and comes to the front; the frame's caption is "選択".

@@ -1,6 +1,7 @@
 #include "views/view_rules.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -171,6 +172,14 @@ const char* CommandMenuName(int32_t code) {
         default:
             return nullptr;
     }
+}
+
+bool ToolbarButtonEnabled(int32_t code, int32_t viewKind, bool textDataMode) {
+    const char* menu = CommandMenuName(code);
+    if (!menu || viewKind == kViewList) return true;
+    for (const auto& [name, enabled] : ChartMenuStates(viewKind, textDataMode))
+        if (std::string_view(name) == menu) return enabled;
+    return true;
 }
 
 int32_t CommandWindowKind(int32_t viewKind) {

@@ -60,6 +60,10 @@ StatusVisibility StatusFor(int32_t viewKind, bool averagesOn);
 std::vector<std::pair<const char*, bool>> ChartMenuStates(int32_t viewKind, bool textDataMode);
 // The menu behind a command (12, 14, 15, 18, 19); nullptr for any other code.
 const char* CommandMenuName(int32_t code);
+// Whether a view lets the command of a toolbar button run: the state the view gives the
+// chart windows' menu item behind the button; always in the list and for a button that
+// stands for no such item.
+bool ToolbarButtonEnabled(int32_t code, int32_t viewKind, bool textDataMode);
 // The chart kind whose window answers IsCommandEnabled in a view other than the list.
 int32_t CommandWindowKind(int32_t viewKind);
 

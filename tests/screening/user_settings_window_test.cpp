@@ -30,6 +30,7 @@
 #include "platform/atomic_file.h"
 #include "platform/twips.h"
 #include "screening/commands.h"
+#include "screening/user_settings_fixture.h"
 #include "support/fresh_state.h"
 #include "support/modal.h"
 #include "support/scripted_sink.h"
@@ -59,28 +60,8 @@ SetteiRecord StoredRecord(LogonPair& logon) {
     return stored;
 }
 
-class UserSettingsTest : public ::testing::Test {
+class UserSettingsTest : public UserSettingsFixture {
   protected:
-    void SetUp() override {
-        Settei().FixedToday =
-            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
-        LogonPair logon;
-        LoadSettei(logon);
-    }
-    void TearDown() override { window.reset(); }
-    void Open() {
-        window = std::make_unique<FRM_ユーザ設定>();
-        window->Load();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    template <typename Control = QWidget>
-    Control* Get(const char* name) const {
-        auto* control = window->findChild<Control*>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     bool Selected(const char* name) const { return Get<QRadioButton>(name)->isChecked(); }
     // On a check box's or option button's mark, which a wide button's middle may miss.
     void Click(const char* name) const {
@@ -91,10 +72,6 @@ class UserSettingsTest : public ::testing::Test {
         return Get<QComboBox>(list)->currentText().toStdString();
     }
     UserSettei& User() const { return Settei().Record.UserSettei; }
-
-    TempAppFolder folder;
-    ScriptedSink sink;
-    std::unique_ptr<FRM_ユーザ設定> window;
 };
 
 TEST_F(UserSettingsTest, TheDefaultsAsTheWindowShowsThem) {
@@ -334,10 +311,6 @@ TEST_F(UserSettingsTest, AListWithNothingChosenKeepsItsCount) {
     EXPECT_TRUE(sink.Shown().empty());
     EXPECT_EQ(Settei().Record.DefaultDisplayCount[2], 200);
     EXPECT_EQ(User().CBO_週足, -1);
-}
-
-QRect Twips(int left, int top, int width, int height) {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
 }
 
 // A line of the window's background drawn dark at `dark` and light at `dark + gap`, as the
