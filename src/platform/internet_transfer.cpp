@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
 // A reply with a status line whose body did not come to its end. An error status (404, 500)
 // is not such a failure: its body came whole. A body without Content-Length that ends at
 // the connection's close is whole by the protocol's own rule.
@@ -75,6 +77,10 @@ void InternetTransfer::Execute() {
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs_);
     QNetworkReply* reply = manager_->get(request);
+    // Unbounded, the reply would take in a fast server's whole body ahead of its reader:
+    // an archive of a gigabyte would sit in memory on its way to the file. Bounded, the
+    // network side waits for each readyRead to drain what came.
+    reply->setReadBufferSize(kReadBufferBytes);
     reply_ = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Take(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finish(reply); });
