@@ -154,7 +154,8 @@ bool GetServerDateList(InternetTransfer& inet, const LogonPair& logon, DateList&
     Request(inet, RequestAddress(ServerBase(), "datalist.txt", logon),
             Download().DateListDeadlineMs);
     inet.SetBodyLimit(-1);
-    if (Views().InetState == InternetTransfer::kStateError) {
+    // A list cut short would leave days out without a word: it is a failed connection.
+    if (Views().InetState == InternetTransfer::kStateError || inet.BodyCutShort()) {
         MsgWarn(kConnectFailed);
         return false;
     }

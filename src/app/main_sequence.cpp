@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <stdexcept>
 #include <string>
@@ -48,10 +49,17 @@ struct StepReported : std::runtime_error {
     StepReported() : std::runtime_error("") {}
 };
 
+// The splash's animation runs on its own timer in this one thread: between the steps of
+// the start-up its timer and its painting get their turn. Input waits until the program is
+// ready, so no command starts half-way through the start-up.
+void LetSplashRun() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void ShowSplash(QPointer<FRM_見出し>& splash) {
     splash = new FRM_見出し;
     splash->show();
-    QCoreApplication::processEvents();
+    LetSplashRun();
 }
 
 // A step that shows its own failure; the start-up names the step and takes its error path.
@@ -76,18 +84,22 @@ void StartSignedIn(QPointer<FRM_見出し>& splash) {
     ReadTextStores();
     ShowSplash(splash);
     if (!OpenPriceDatabases()) throw StepReported();
-    QCoreApplication::processEvents();
+    LetSplashRun();
     Search().SearchApplied = 0;
     Views().ListReloadPending = 0;
     LoadWorkingSettings(Views().DisplayCount);
     GetSijou();
+    LetSplashRun();
     ShowStartupList();
+    LetSplashRun();
     PrinterSetup().OsVersionFlag = PlatformOsVersionFlag();
     ReportedStep(SetRSALL, "SetRSALL");
+    LetSplashRun();
     ReportedStep(GetSijou, "GetSijou");
     LoadPfFile();
     IssueSearch().SearchFromPf = 0;
     LoadNewsFile();
+    LetSplashRun();
     LoadATec();
 }
 
@@ -163,18 +175,21 @@ bool Main() {
 int RunProgram() {
     // The system's request to end closes the main frame as the user would, so the
     // program signs out and writes its text stores. Before the sign-in there is nothing
-    // to keep and the program ends at once; between the sign-in and the frame the
-    // request waits for the start-up to finish.
+    // to keep and the program ends at once; after the sign-in the request waits for the
+    // start-up to finish, even where the start-up lets the splash run with the frame shown.
     bool endRequested = false;
-    CloseOnEndSignals([&endRequested] {
+    bool starting = true;
+    CloseOnEndSignals([&endRequested, &starting] {
         endRequested = true;
-        if (MainFrameExists()) {
+        if (!starting && MainFrameExists()) {
             MainFrame().close();
         } else if (Signin().SessionStamp.empty()) {
             QCoreApplication::exit(0);
         }
     });
-    if (!Main()) return 0;
+    const bool runs = Main();
+    starting = false;
+    if (!runs) return 0;
     if (endRequested) {
         if (MainFrameExists()) MainFrame().close();
         return 0;

@@ -309,7 +309,9 @@ void AviPlayer::Close() {
 void AviPlayer::Advance() {
     if (!clip_) return;
     current_ = (current_ + 1) % static_cast<int>(clip_->frames.size());
-    update();
+    // Drawn now rather than at the loop's next turn: where a long routine lets events run
+    // only between its steps (the start-up), a frame left for later would show a step late.
+    repaint();
 }
 
 QSize AviPlayer::sizeHint() const {

@@ -10,6 +10,25 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
+// A reply with a status line whose body did not come to its end. An error status (404, 500)
+// is not such a failure: its body came whole. A body without Content-Length that ends at
+// the connection's close is whole by the protocol's own rule.
+bool EndedEarly(QNetworkReply* reply, qint64 received) {
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool transportFailed =
+        (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
+        (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
+    if (transportFailed) return true;
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && received < announced.toLongLong();
+}
+
+}  // namespace
+
 InternetTransfer::InternetTransfer(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), deadline_(new QTimer(this)) {
     manager_->setProxy(QNetworkProxy::NoProxy);
@@ -43,6 +62,8 @@ void InternetTransfer::Execute() {
     read_ = 0;
     bodySize_ = 0;
     failed_ = false;
+    limitReached_ = false;
+    cutShort_ = false;
     if (!bodyPath_.empty()) {
         bodyFile_ = std::make_unique<QFile>(QString::fromStdString(bodyPath_));
         failed_ = !bodyFile_->open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -56,6 +77,10 @@ void InternetTransfer::Execute() {
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs_);
     QNetworkReply* reply = manager_->get(request);
+    // Unbounded, the reply would take in a fast server's whole body ahead of its reader:
+    // an archive of a gigabyte would sit in memory on its way to the file. Bounded, the
+    // network side waits for each readyRead to drain what came.
+    reply->setReadBufferSize(kReadBufferBytes);
     reply_ = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Take(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finish(reply); });
@@ -64,7 +89,7 @@ void InternetTransfer::Execute() {
 }
 
 void InternetTransfer::Take(QNetworkReply* reply) {
-    if (reply != reply_ || failed_) return;
+    if (reply != reply_ || failed_ || limitReached_) return;
     QByteArray bytes = reply->readAll();
     if (bytes.isEmpty()) return;
     const bool limited = bodyLimit_ >= 0 && bodySize_ + bytes.size() >= bodyLimit_;
@@ -75,6 +100,7 @@ void InternetTransfer::Take(QNetworkReply* reply) {
         body_.append(bytes);
     }
     bodySize_ += bytes.size();
+    limitReached_ = limited;
     // The rest is never used: the request ends here rather than wait for it.
     if (failed_ || limited) reply->abort();
 }
@@ -93,6 +119,7 @@ void InternetTransfer::Finish(QNetworkReply* reply) {
         statusLine_ = "HTTP/1.1 " + std::to_string(status.toInt());
         if (!reason.isEmpty()) statusLine_ += " " + reason.toStdString();
         headers_ = reply->rawHeaderPairs();
+        cutShort_ = !limitReached_ && EndedEarly(reply, bodySize_);
     }
     reply_ = nullptr;
     reply->deleteLater();

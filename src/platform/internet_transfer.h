@@ -3,11 +3,11 @@
 // message loop run, with the response read back by header name and in chunks of the body.
 //
 // A request ends in one of two states: kStateResponseCompleted whenever the server sent a
-// status line (whatever its code, and also when the body was cut short after the headers),
-// kStateError when no status line came (refused, reset, closed, or nothing transferred for
-// the transfer timeout), when the request's deadline passed or when its body file could
-// not be written. Redirects are not followed and no proxy is used: the caller judges
-// a 3xx status itself and talks to the server directly.
+// status line (whatever its code, and also when the body was cut short after the headers,
+// which BodyCutShort tells), kStateError when no status line came (refused, reset, closed, or
+// nothing transferred for the transfer timeout), when the request's deadline passed or when its
+// body file could not be written. Redirects are not followed and no proxy is used: the caller
+// judges a 3xx status itself and talks to the server directly.
 #include <QByteArray>
 #include <QObject>
 #include <functional>
@@ -59,6 +59,10 @@ class InternetTransfer : public QObject {
     void SetBodyFile(const std::string& path) { bodyPath_ = path; }
     // The bytes of the body received, in memory or in the file.
     qint64 BodySize() const { return bodySize_; }
+    // The completed request's body stopped before its end: the connection failed after the
+    // status line, or fewer bytes came than its Content-Length announced. A body stopped at
+    // its limit is not cut short: the bytes wanted all came.
+    bool BodyCutShort() const { return cutShort_; }
 
   private:
     // Drops a request still running without reporting its end.
@@ -81,5 +85,7 @@ class InternetTransfer : public QObject {
     std::unique_ptr<QFile> bodyFile_;
     qint64 bodySize_ = 0;
     bool failed_ = false;  // the deadline passed or the body file could not be written
+    bool limitReached_ = false;
+    bool cutShort_ = false;
     QTimer* deadline_ = nullptr;
 };

@@ -6,13 +6,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "acquisition/download_fixture.h"
 #include "acquisition/mail_data_window.h"
 #include "acquisition/state.h"
 #include "foundation/database.h"
@@ -31,63 +31,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-constexpr const char* kUid = "ABCDEFGHIJ01";
-constexpr const char* kPassword = "pass1234";
-constexpr const char* kQuery = "?uid=ABCDEFGHIJ01_pass1234";
-constexpr const char* kConnectFailed = "ｻｰﾊﾞｰとの接続に失敗しました。";
-constexpr const char* kAuthFailed = "認証に失敗しました。";
-constexpr const char* kDownloadFailed = "ﾃﾞｰﾀのﾀﾞｳﾝﾛｰﾄﾞに失敗しました。";
-constexpr const char* kInterrupted = "処理が中断されました。";
-constexpr const char* kFinished = "処理が終了しました。";
-// The sign-in window comes after a request or its timeout: a loaded machine needs time.
-constexpr int kModalWaitMs = 30000;
-
-// The fake data server of tests/acquisition, run as its own process on a free port.
-class FakeDataServer {
-  public:
-    explicit FakeDataServer(const std::string& folder) : folder_(folder) {
-        QDir().mkpath(QString::fromStdString(folder_ + "/files"));
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3",
-                       {QString(KABUTO_SOURCE_DIR) + "/tests/acquisition/fake_data_server.py",
-                        QString::fromStdString(folder_)});
-        if (!process_.waitForStarted(20000)) return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(20000)) {
-        }
-        port_ = process_.readLine().trimmed().toInt();
-    }
-    ~FakeDataServer() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    int Port() const { return port_; }
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    void Serve(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder_ + "/files/" + name, std::ios::binary) << bytes;
-    }
-    // faults.json's members, as JSON text: "\"name\": {...}, ...".
-    void Faults(const std::string& members) {
-        std::ofstream(folder_ + "/faults.json") << "{" << members << "}";
-    }
-    // The request lines, as "GET /path HTTP/1.1".
-    Lines Requests() const {
-        Lines lines;
-        std::ifstream log(folder_ + "/requests.log");
-        for (std::string line; std::getline(log, line);) lines.push_back(line);
-        return lines;
-    }
-    void ForgetRequests() { std::remove((folder_ + "/requests.log").c_str()); }
-
-  private:
-    std::string folder_;
-    QProcess process_;
-    int port_ = 0;
-};
-
-std::string Get(const std::string& file) {
-    return std::string("GET /") + file + kQuery + " HTTP/1.1";
-}
 
 Lines ArchiveRequests(const std::string& day) {
     return {Get(day + ".zip"), Get("S" + day + ".zip"), Get("I" + day + ".zip")};
@@ -112,24 +55,12 @@ std::string Stored(const std::string& name) {
     return bytes;
 }
 
-class AutoDownloadTest : public ::testing::Test {
+class AutoDownloadTest : public DownloadRunTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(market.Ready()) << market.Error();
-        ASSERT_GT(server.Port(), 0);
-        MakeMailDataFolder();
-        std::string error;
-        ASSERT_TRUE(
-            WriteFileAtomically(AppPath() + kDataServerFileName, server.Address() + "\n", error));
-        Settei().Record.UserSettei.CHK_DGAuto = 1;
-        Signin().LogonInfo = {kUid, kPassword};
-        Download().TransferTimeoutMs = 1500;
+        DownloadRunTest::SetUp();
         ChildWindows().RefreshIssueList = [this] { ++refreshed; };
         heldDay = HeldDay();
-    }
-    void TearDown() override {
-        Download() = DownloadState{};
-        DestroyMainFrame();
     }
     // The newest day the reference index issue has a daily row on.
     std::string HeldDay() {
@@ -145,26 +76,6 @@ class AutoDownloadTest : public ::testing::Test {
                 server.Serve(prefix + day + ".zip", ZipBytes(prefix + day + ".txt"));
         }
     }
-    // Answers the next sign-in window with the pair, or with its cancel.
-    void AnswerSignIn(const std::string& uid, const std::string& password, bool ok = true) {
-        AnswerNextModalNamed(
-            "FRM_Logon",
-            [uid, password, ok](QWidget* window) {
-                window->findChild<QLineEdit*>("TXT_UID")->setText(QString::fromStdString(uid));
-                window->findChild<QLineEdit*>("TXT_UPW")->setText(QString::fromStdString(password));
-                window->findChild<QPushButton*>(ok ? "CMD_OK" : "CMD_cancel")->click();
-            },
-            kModalWaitMs);
-    }
-    void Run() {
-        AcquireData(true);
-        EXPECT_TRUE(sink.AllShown());
-        EXPECT_TRUE(MainFrame().isEnabled());
-    }
-
-    MarketFixture market;
-    ScriptedSink sink;
-    FakeDataServer server{AppPath() + "server"};
     std::string heldDay;
     int refreshed = 0;
 };

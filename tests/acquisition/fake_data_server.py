@@ -12,6 +12,8 @@ answer for a NAME instead:
             "body": "text",                     # else the file's bytes
             "length": "123" | null,             # Content-Length sent; null sends none
             "cut": 10,                          # bytes of the body sent before closing
+            "reset": true,                      # close with a reset instead of an orderly close
+            "size": 1073741824,                 # a body of this many bytes, made as it is sent
             "trickle": 0.2,                     # seconds between the body's bytes
             "hold": 30,                         # seconds to wait after the body, open
             "silent": true}}                    # accept and never answer
@@ -19,6 +21,8 @@ Every request line is appended to FOLDER/requests.log.
 """
 import json
 import os
+import socket
+import struct
 import sys
 import threading
 import time
@@ -51,6 +55,9 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(120)
             return
         path = os.path.join(FOLDER, "files", name)
+        if "size" in fault:
+            self.send_made_body(fault["size"])
+            return
         if "body" in fault:
             body = fault["body"].encode("utf-8")
             found = True
@@ -79,6 +86,26 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body)
         self.wfile.flush()
         time.sleep(fault.get("hold", 0))
+        if fault.get("reset"):
+            # A zero linger makes the close send a reset.
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.close_connection = True
+
+    def send_made_body(self, size):
+        """A large archive that is never stored: its bytes are made block by block."""
+        head = ["HTTP/1.1 200 OK", "Content-Type: application/x-zip-compressed",
+                "Connection: close", "Content-Length: " + str(size)]
+        self.wfile.write(("\r\n".join(head) + "\r\n\r\n").encode("latin-1"))
+        block = memoryview(bytes(range(256)) * 4096)
+        sent = 0
+        try:
+            while sent < size:
+                piece = block[: min(len(block), size - sent)]
+                self.wfile.write(piece)
+                sent += len(piece)
+            self.wfile.flush()
+        except ConnectionError:
+            pass  # the client gave up
         self.close_connection = True
 
 

@@ -42,6 +42,7 @@
 #include "support/grid_cells.h"
 #include "support/market_fixture.h"
 #include "support/modal.h"
+#include "support/saved_sign_in.h"
 #include "support/scripted_sink.h"
 #include "views/chart_views.h"
 #include "views/chart_window.h"
@@ -217,13 +218,7 @@ TEST_F(EndToEndTest, ANewUsersFirstSteps) {
     MarketFixture market(TestEngine::Sqlite, MarketFixture::SmallMarket(), false);
     KABUTO_REQUIRE_MARKET(market);
     ResetAllState();
-    {
-        LogonPair pair{MarketFixture::kUserId, MarketFixture::kPassword};
-        LoadSettei(pair);
-        pair = {MarketFixture::kUserId, MarketFixture::kPassword};
-        ASSERT_TRUE(SaveSettei(pair));
-        Settei() = SetteiState{};
-    }
+    SaveSignIn(MarketFixture::kUserId, MarketFixture::kPassword);
 
     // 1. The program starts with the list of every issue.
     ASSERT_TRUE(Main());

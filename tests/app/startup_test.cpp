@@ -39,6 +39,7 @@
 #include "support/fresh_state.h"
 #include "support/market_fixture.h"
 #include "support/modal.h"
+#include "support/saved_sign_in.h"
 #include "support/scripted_sink.h"
 #include "support/temp_folder.h"
 #include "ui/progress_window.h"
@@ -62,15 +63,6 @@ std::string ReadText(const std::string& path) {
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
     return FromCp932(bytes);
-}
-
-// Saves a sign-in into "Settei.ini" as the sign-in window does.
-void SaveSignIn(const std::string& id, const std::string& password) {
-    LogonPair pair{id, password};
-    LoadSettei(pair);
-    pair = {id, password};
-    ASSERT_TRUE(SaveSettei(pair));
-    Settei() = SetteiState{};
 }
 
 // Gives the program folder's lock back before the folder is removed.
