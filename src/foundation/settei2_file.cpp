@@ -1,9 +1,12 @@
 #include "foundation/settei2_file.h"
 
+#include "foundation/error_texts.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
+
+static constexpr const char* kSettei2ReadTag = "settei2 read";
 
 // Printable ASCII is rotated inside its own range, so the shifted line stays printable
 // and valid code page 932; other characters (a Japanese folder name) stay as they are.
@@ -27,20 +30,27 @@ std::string DecodeSettei2Line(std::string_view line) {
     return ShiftPrintable(line, -kSettei2Shift);
 }
 
-std::string GetSettei2() {
+bool ReadSettei2(std::string& prefix) {
+    prefix.clear();
     const std::string path = AppPath() + kSettei2FileName;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        MsgWarn(std::string("settei2 read") +
-                (FileExists(path) ? "Path/File access error" : "File not found"));
-        return "";
+    std::string error;
+    if (!ReadRegularFile(path, bytes, error)) {
+        MsgWarn(kSettei2ReadTag + error);
+        return false;
     }
     // A file without even a first line is as unusable as a missing one.
     if (bytes.empty()) {
-        MsgWarn(std::string("settei2 read") + "Input past end of file");
-        return "";
+        MsgWarn(std::string(kSettei2ReadTag) + kErrInputPastEnd);
+        return false;
     }
     const size_t end = bytes.find_first_of("\r\n");
-    const std::string line = FromCp932(bytes.substr(0, end));
-    return DecodeSettei2Line(line);
+    prefix = DecodeSettei2Line(FromCp932(bytes.substr(0, end)));
+    return true;
+}
+
+std::string GetSettei2() {
+    std::string prefix;
+    ReadSettei2(prefix);
+    return prefix;
 }

@@ -14,5 +14,9 @@ inline constexpr int kSettei2Shift = 7;
 std::string EncodeSettei2Line(std::string_view prefix);
 std::string DecodeSettei2Line(std::string_view line);
 
-// The decoded first line of "settei2.ini", or "" after MsgWarn "settei2 read".
+// The decoded first line of "settei2.ini" into prefix. A file that cannot be read, or has
+// no line, is told once by MsgWarn "settei2 read" and its description, and gives false
+// with prefix "".
+bool ReadSettei2(std::string& prefix);
+// The same, giving the prefix alone.
 std::string GetSettei2();

@@ -29,45 +29,41 @@ std::string YearStartText(std::chrono::year_month_day today) {
     return FormatSlashDate(year / std::chrono::January / 1);
 }
 
-// Single bytes that code page 932 as Windows defines it reads as characters and iconv's
-// CP932 does not. A saved sign-in holding one restores, and is stored again, as the same
-// byte.
-constexpr std::pair<uint32_t, char32_t> kSingleByteExtras[] = {
-    {0x80, U'\u0080'}, {0xA0, U'\uF8F0'}, {0xFD, U'\uF8F1'}, {0xFE, U'\uF8F2'}, {0xFF, U'\uF8F3'},
-};
-
 // The code-page code of one character: a single byte as 0-255, a double-byte character
-// as its two-byte code read as a signed 16-bit value.
-int32_t CharCode(char32_t c) {
-    for (const auto& [byte, extra] : kSingleByteExtras)
-        if (extra == c) return static_cast<int32_t>(byte);
+// as its two-byte code read as a signed 16-bit value. False for a character the code page
+// has no code for: stored as "?", it would sign in as another ID.
+bool CharCode(char32_t c, int32_t& code) {
     std::string utf8;
     AppendUtf8(utf8, c);
-    const std::string bytes = ToCp932(utf8);
+    std::string bytes;
+    if (!EncodeCp932Strict(utf8, bytes)) return false;
     const auto b0 = static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 1) return b0;
-    return static_cast<int16_t>((b0 << 8) | static_cast<unsigned char>(bytes[1]));
+    code = bytes.size() == 1
+               ? b0
+               : static_cast<int16_t>((b0 << 8) | static_cast<unsigned char>(bytes[1]));
+    return true;
 }
 
-// The character a code stands for; false when the code is no character of the code page.
+// The character a code stands for, as Windows reads the code page; false when the code is
+// no character of the code page.
 bool CodeChar(int64_t code, std::string& utf8) {
     if (code < -32768 || code > 65535) return false;
     const auto value = static_cast<uint32_t>(code) & 0xFFFF;
-    for (const auto& [byte, extra] : kSingleByteExtras) {
-        if (byte != value) continue;
-        utf8.clear();
-        AppendUtf8(utf8, extra);
-        return true;
-    }
     std::string bytes;
     if (value > 0xFF) bytes.push_back(static_cast<char>(value >> 8));
     bytes.push_back(static_cast<char>(value & 0xFF));
-    return DecodeCp932Strict(bytes, utf8) && Utf8ToCodePoints(utf8).size() == 1;
+    return DecodeCp932Windows(bytes, utf8) && Utf8ToCodePoints(utf8).size() == 1;
 }
 
-void EncodeLogonText(std::u32string chars, SavedLogonArray& saved) {
+// False, with saved part-written, for a character without a code.
+bool EncodeLogonText(std::u32string chars, SavedLogonArray& saved) {
     chars.resize(kLogonLength, U' ');
-    for (int i = 1; i <= kLogonLength; ++i) saved[i] = CharCode(chars[i - 1]) + kLogonKey;
+    for (int i = 1; i <= kLogonLength; ++i) {
+        int32_t code = 0;
+        if (!CharCode(chars[i - 1], code)) return false;
+        saved[i] = code + kLogonKey;
+    }
+    return true;
 }
 
 bool DecodeLogonText(const SavedLogonArray& saved, std::string& text) {
@@ -127,8 +123,12 @@ bool StoreLogon(const LogonPair& logon, UserSettei& user) {
     const std::u32string password = Utf8ToCodePoints(TrimSpaces(logon.Password));
     // Refused before anything changes, so the saved sign-in stays whole.
     if (id.size() > kLogonLength || password.size() > kLogonLength) return false;
-    EncodeLogonText(id, user.SavedUserId);
-    EncodeLogonText(password, user.SavedPassword);
+    // Coded into copies: a character without a code leaves the saved sign-in as it was.
+    SavedLogonArray savedId = user.SavedUserId;
+    SavedLogonArray savedPassword = user.SavedPassword;
+    if (!EncodeLogonText(id, savedId) || !EncodeLogonText(password, savedPassword)) return false;
+    user.SavedUserId = savedId;
+    user.SavedPassword = savedPassword;
     return true;
 }
 

@@ -22,13 +22,15 @@ class TableBuilder {
     }
     void Ranged(const std::string& name, const int16_t& member, int32_t value, int32_t min,
                 int32_t max) {
-        SetteiField& f = Add(name, SetteiFieldType::Integer, &member, SetteiDefault::Value, value);
-        f.Ranged = true;
-        f.Min = min;
-        f.Max = max;
+        SetRange(Add(name, SetteiFieldType::Integer, &member, SetteiDefault::Value, value), min,
+                 max);
     }
     void Long(const std::string& name, const int32_t& member, SetteiDefault kind, int32_t value) {
         Add(name, SetteiFieldType::Long, &member, kind, value);
+    }
+    void RangedLong(const std::string& name, const int32_t& member, int32_t value, int32_t min,
+                    int32_t max) {
+        SetRange(Add(name, SetteiFieldType::Long, &member, SetteiDefault::Value, value), min, max);
     }
     void Text(const std::string& name, const std::string& member, SetteiDefault kind,
               std::string text = {}) {
@@ -59,6 +61,11 @@ class TableBuilder {
     }
 
   private:
+    static void SetRange(SetteiField& f, int32_t min, int32_t max) {
+        f.Ranged = true;
+        f.Min = min;
+        f.Max = max;
+    }
     SetteiField& Add(const std::string& name, SetteiFieldType type, const void* member,
                      SetteiDefault kind, int32_t value) {
         SetteiField f;
@@ -190,7 +197,9 @@ void AddPrintSettei(TableBuilder& b, const PrintSettei& r) {
     b.Integer(s + ".OPT_横", r.OPT_横, 0);
     b.Integer(s + ".OPT_All", r.OPT_All, 0);
     b.Integer(s + ".OPT_Choice", r.OPT_Choice, -1);
-    b.Long(s + ".TXT_Count", r.TXT_Count, SetteiDefault::Value, 1);
+    // A count the dialog would not take prints nothing (0 or below) or a file for each of
+    // thousands of copies.
+    b.RangedLong(s + ".TXT_Count", r.TXT_Count, 1, kMinCopies, kMaxCopies);
 }
 
 std::vector<SetteiField> BuildTable() {
@@ -306,6 +315,12 @@ size_t FieldBytes(const SetteiRecord& record, const SetteiField& f) {
     return 0;
 }
 
+// A ranged value outside its range takes its default.
+template <typename T>
+void Settle(T& value, const SetteiField& f) {
+    if (value < f.Min || value > f.Max) value = static_cast<T>(f.DefaultValue);
+}
+
 }  // namespace
 
 const std::vector<SetteiField>& SetteiFields() {
@@ -373,8 +388,10 @@ bool DecodeSetteiImage(std::string_view image, SetteiRecord& record) {
 void SettleSetteiRanges(SetteiRecord& record) {
     for (const SetteiField& f : SetteiFields()) {
         if (!f.Ranged) continue;
-        int16_t& value = Member<int16_t>(record, f);
-        if (value < f.Min || value > f.Max) value = static_cast<int16_t>(f.DefaultValue);
+        if (f.Type == SetteiFieldType::Long)
+            Settle(Member<int32_t>(record, f), f);
+        else
+            Settle(Member<int16_t>(record, f), f);
     }
 }
 

@@ -156,6 +156,10 @@ struct PrintSettei {
     int32_t TXT_Count = 0;  // copies
 };
 
+// The copies the print dialog takes: a whole number of 16 bits from 1 up.
+inline constexpr int32_t kMinCopies = 1;
+inline constexpr int32_t kMaxCopies = 32767;
+
 // Display counts at start-up: kagi, daily, weekly, monthly.
 constexpr int kDisplayKinds = 4;
 

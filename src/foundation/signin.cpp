@@ -85,7 +85,9 @@ std::string NewSessionStamp() {
 SigninResult SignInUser() {
     auto& database = Database();
     auto& state = Signin();
-    database.ConnectionPrefix = GetSettei2();
+    // A connection file that cannot be read has been told: no connection is tried
+    // without it, so the failure gives one message.
+    if (!ReadSettei2(database.ConnectionPrefix)) return SigninResult::Failed;
     std::string error;
     if (!ConnectCatalog(UserConnectionString(), error)) {
         MsgWarn(kNotConnectedMessage + error);

@@ -82,7 +82,7 @@ std::string GetStore(const StoreKind& kind) {
         MsgWarn(kind.ReadTag + error);
         return {};
     }
-    if (!DecodeCp932Strict(bytes, text)) {
+    if (!DecodeCp932Windows(bytes, text)) {
         unread = true;
         MsgWarn(std::string(kind.ReadTag) + "シフトJISとして読めない文字があります。");
         return {};
@@ -90,12 +90,26 @@ std::string GetStore(const StoreKind& kind) {
     return kind.Keep(text);
 }
 
+// Why a store that could not be read at start-up is not written back.
+std::string NotRewrittenText(const char* fileName) {
+    return std::string("「") + fileName + "」は起動時に読めなかったため、書き換えていません。" +
+           "この回に入力した内容は保存されていません。";
+}
+
 bool PutStore(const StoreKind& kind) {
     const TextStoreState& state = TextStores();
-    if (state.*kind.Unread) return true;
+    const std::string& text = state.*kind.Text;
+    if (state.*kind.Unread) {
+        // The file keeps the user's data, so what was entered in this run cannot go into
+        // it: the user is told, unless nothing was entered.
+        if (text.empty()) return true;
+        MsgWarn(kind.WriteTag + NotRewrittenText(kind.FileName));
+        return false;
+    }
+    const std::string path = AppPath() + kind.FileName;
     std::string error;
-    const std::string bytes = ToCp932(kind.FileText(state.*kind.Text));
-    if (!WriteFileAtomically(AppPath() + kind.FileName, bytes, error)) {
+    if (!MayReplace(path, error) ||
+        !WriteFileAtomically(path, ToCp932(kind.FileText(text)), error)) {
         MsgWarn(kind.WriteTag + error);
         return false;
     }

@@ -218,6 +218,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return RenameIntoPlace(temp, target, error);
 }
 
+bool MayReplace(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const bool readOnly =
+        (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+                                     (errno == EACCES || errno == EPERM));
+    if (!readOnly) return true;
+    error = FileErrorText(EACCES, path);
+    return false;
+}
+
 std::string MakeTemporaryBeside(const std::string& path, std::string& error) {
     std::string target;
     if (!FollowLinks(path, target, error)) return {};

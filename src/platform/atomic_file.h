@@ -15,6 +15,12 @@
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          unsigned mode = 0644);
 
+// False, with the permission error, when path (a link followed) is a file the user made
+// read-only: one without any write bit, which holds for root too, or one this process may
+// not write. The rename of WriteFileAtomically replaces such a file all the same, so a
+// writer that must leave it alone asks first. True for a missing path.
+bool MayReplace(const std::string& path, std::string& error);
+
 // For a file written as it arrives: a new empty temporary file beside path (beside its
 // target when path is a link), named as WriteFileAtomically names its own, so that the
 // same clean-up finds it. Gives its path, or an empty one and error.

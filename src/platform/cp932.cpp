@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,10 +20,12 @@ class Converter {
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts as much as it can; on an unconvertible or invalid input sequence it calls
-    // onBad(in, left) which returns how many input bytes to skip, after writing "?".
-    template <typename SkipFn>
-    std::string Run(std::string_view input, SkipFn skipLength, bool* clean = nullptr) {
+    // Converts as much as it can. At a sequence iconv cannot convert, stand(in, left, out)
+    // may put what it stands for into out and give the input bytes it takes; otherwise
+    // "?" is written and skipLength(in, left) input bytes are skipped, and clean is false.
+    template <typename SkipFn, typename StandFn>
+    std::string Run(std::string_view input, SkipFn skipLength, StandFn stand,
+                    bool* clean = nullptr) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out;
         out.reserve(input.size() * 2 + 8);
@@ -38,9 +41,13 @@ class Converter {
             if (rc != static_cast<size_t>(-1)) break;
             if (errno == E2BIG) continue;
             // EILSEQ or EINVAL: one unconvertible or cut character.
-            if (clean) *clean = false;
-            out.push_back('?');
-            const size_t skip = std::max<size_t>(1, std::min(inLeft, skipLength(in, inLeft)));
+            size_t skip = stand(in, inLeft, out);
+            if (skip == 0) {
+                if (clean) *clean = false;
+                out.push_back('?');
+                skip = skipLength(in, inLeft);
+            }
+            skip = std::max<size_t>(1, std::min(inLeft, skip));
             in += skip;
             inLeft -= skip;
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -70,27 +77,80 @@ size_t Cp932SequenceLength(const char* p, size_t left) {
     return lead && left >= 2 ? 2 : 1;
 }
 
+// The single bytes that code page 932 as Windows defines it reads as characters and
+// iconv's CP932 does not, with the characters Windows reads them as.
+constexpr std::pair<unsigned char, char32_t> kWindowsSingleBytes[] = {
+    {0x80, U'\u0080'}, {0xA0, U'\uF8F0'}, {0xFD, U'\uF8F1'}, {0xFE, U'\uF8F2'}, {0xFF, U'\uF8F3'},
+};
+
+size_t NoStand(const char*, size_t, std::string&) {
+    return 0;
+}
+
+// A byte of kWindowsSingleBytes where a character starts, read as its character.
+size_t WindowsByteStand(const char* in, size_t, std::string& out) {
+    for (const auto& [byte, character] : kWindowsSingleBytes) {
+        if (static_cast<unsigned char>(*in) != byte) continue;
+        AppendUtf8(out, character);
+        return 1;
+    }
+    return 0;
+}
+
+// A character of kWindowsSingleBytes, written back as its byte.
+size_t WindowsCharacterStand(const char* in, size_t left, std::string& out) {
+    size_t length = 0;
+    const char32_t c = NextCodePoint(std::string_view(in, left), length);
+    for (const auto& [byte, character] : kWindowsSingleBytes) {
+        if (c != character) continue;
+        out.push_back(static_cast<char>(byte));
+        return length;
+    }
+    return 0;
+}
+
 std::mutex converterMutex;
+
+Converter& ToCp932Converter() {
+    static Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& FromCp932Converter() {
+    static Converter converter("UTF-8", "CP932");
+    return converter;
+}
 
 }  // namespace
 
 std::string ToCp932(std::string_view utf8) {
     std::lock_guard lock(converterMutex);
-    static Converter converter("CP932", "UTF-8");
-    return converter.Run(utf8, Utf8SequenceLength);
+    return ToCp932Converter().Run(utf8, Utf8SequenceLength, WindowsCharacterStand);
+}
+
+bool EncodeCp932Strict(std::string_view utf8, std::string& cp932) {
+    std::lock_guard lock(converterMutex);
+    bool clean = true;
+    cp932 = ToCp932Converter().Run(utf8, Utf8SequenceLength, WindowsCharacterStand, &clean);
+    return clean;
 }
 
 std::string FromCp932(std::string_view cp932) {
     std::lock_guard lock(converterMutex);
-    static Converter converter("UTF-8", "CP932");
-    return converter.Run(cp932, Cp932SequenceLength);
+    return FromCp932Converter().Run(cp932, Cp932SequenceLength, NoStand);
 }
 
 bool DecodeCp932Strict(std::string_view cp932, std::string& utf8) {
     std::lock_guard lock(converterMutex);
-    static Converter converter("UTF-8", "CP932");
     bool clean = true;
-    utf8 = converter.Run(cp932, Cp932SequenceLength, &clean);
+    utf8 = FromCp932Converter().Run(cp932, Cp932SequenceLength, NoStand, &clean);
+    return clean;
+}
+
+bool DecodeCp932Windows(std::string_view cp932, std::string& utf8) {
+    std::lock_guard lock(converterMutex);
+    bool clean = true;
+    utf8 = FromCp932Converter().Run(cp932, Cp932SequenceLength, WindowsByteStand, &clean);
     return clean;
 }
 

@@ -6,11 +6,19 @@
 #include <string_view>
 
 // UTF-8 to CP932; a character CP932 cannot hold becomes "?", as the original platform did.
+// The characters DecodeCp932Windows reads the single bytes 0x80, 0xA0 and 0xFD-0xFF as are
+// written back as those bytes.
 std::string ToCp932(std::string_view utf8);
+// Strict encode: as ToCp932, but false when any character has no code in CP932.
+bool EncodeCp932Strict(std::string_view utf8, std::string& cp932);
 // CP932 to UTF-8; a byte sequence that is not CP932 becomes "?".
 std::string FromCp932(std::string_view cp932);
 // Strict decode: false when any byte sequence is not CP932.
 bool DecodeCp932Strict(std::string_view cp932, std::string& utf8);
+// Strict decode of CP932 as Windows reads it: the single bytes 0x80, 0xA0 and 0xFD-0xFF,
+// which iconv refuses, are the characters U+0080 and U+F8F0-U+F8F3, so that a file holding
+// them reads and, through ToCp932, writes back byte for byte.
+bool DecodeCp932Windows(std::string_view cp932, std::string& utf8);
 
 // Bytes that one Unicode code point takes in CP932: 1 or 2, and 1 for one that
 // CP932 cannot hold (it is written as "?"). Table-driven, no conversion per call.

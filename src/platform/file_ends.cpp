@@ -89,9 +89,13 @@ void ReadEnds(ChunkReader& reader, off_t size, size_t count, size_t maxLineBytes
     } else if (reader.At(end - 1) == '\r') {
         --end;
     }
+    const off_t scanned = static_cast<off_t>(kLineEndScanBytes);
+    const off_t lowest = size > scanned ? size - scanned : 0;
     while (ends.Last.size() < count) {
         off_t at = end - 1;
-        while (at >= 0 && !IsLineEnd(reader.At(at))) --at;
+        while (at >= lowest && !IsLineEnd(reader.At(at))) --at;
+        // A line that reaches past the bound starts the file, as far as the reader looks.
+        if (at < lowest) at = -1;
         ends.Last.push_back(LineAt(reader, at + 1, end, maxLineBytes));
         if (at < 0) {
             ends.Whole = true;

@@ -1,10 +1,14 @@
 #pragma once
 // The first line and the last lines of a file, read from its two ends, so that what a long
 // file costs follows the lines used and not its size. Lines end at CR LF, LF or CR; a line
-// end at the very end of the file closes the last line.
+// end at the very end of the file closes the last line. Line ends are looked for no further
+// back than kLineEndScanBytes from the end: a line that reaches beyond is taken as the
+// file's first line, so that gigabytes without a line end answer at once as one long line.
 #include <cstddef>
 #include <string>
 #include <vector>
+
+inline constexpr size_t kLineEndScanBytes = size_t{64} << 20;
 
 struct FileLine {
     std::string Bytes;  // at most the reader's line limit
@@ -14,7 +18,7 @@ struct FileLine {
 struct FileEnds {
     FileLine First;
     std::vector<FileLine> Last;  // in file order
-    bool Whole = false;          // Last holds every line of the file
+    bool Whole = false;          // Last holds every line of the file, as far as looked
 };
 
 // Reads the first line and the last `count` lines of the regular file path, each kept to

@@ -37,12 +37,17 @@ void LoadNewsFile() {
     if (!FileExists(path)) return;
     RunTrapped([&path] {
         std::string text;
+        bool complete = true;
         try {
-            text = ReadCp932File(path);
+            text = ReadCp932Lines(path, complete);
         } catch (const std::exception& error) {
             throw std::runtime_error(error.what() + SetAsideIfNotRegular(path));
         }
-        AppendCurrentNews(text, News().LatestDataDate, News().NewsText);
+        // A line that is not code page 932 costs the news from there on, not the news read
+        // before it.
+        if (complete || !text.empty())
+            AppendCurrentNews(text, News().LatestDataDate, News().NewsText);
+        if (!complete) throw std::runtime_error(kErrTypeMismatch);
     });
 }
 

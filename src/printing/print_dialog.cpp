@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <charconv>
-#include <limits>
 #include <stdexcept>
 
 #include "foundation/settings.h"
@@ -27,8 +26,6 @@
 #include "views/view_rules.h"
 
 namespace {
-
-constexpr int kMaxCopies = std::numeric_limits<int16_t>::max();
 
 QLabel* PlaceLabel(QWidget* parent, const char* name, const char* caption, QWidget* buddy, int left,
                    int top, int width) {
@@ -68,7 +65,8 @@ std::string CheckedCopiesText(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (text.empty() || failure != std::errc{} || stop != end || value < 1 || value > kMaxCopies)
+    if (text.empty() || failure != std::errc{} || stop != end || value < kMinCopies ||
+        value > kMaxCopies)
         return "1";
     return text;
 }
@@ -183,7 +181,7 @@ void FRM_印刷::EnableRangeAndCopies() {
 
 void FRM_印刷::StepCopies(int step) {
     const int copies = CopiesOf(count_);
-    if (copies + step < 1 || copies + step > kMaxCopies) return;
+    if (copies + step < kMinCopies || copies + step > kMaxCopies) return;
     count_->setText(QString::number(copies + step));
     SelectAllText(count_);
 }

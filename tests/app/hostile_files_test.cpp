@@ -89,7 +89,9 @@ TEST_F(HostileFiles, TheSettingsTheStoresAndTheAnalysisFileAreNotWaitedFor) {
     sink.Expect(MsgKind::Warn, std::string("GetMemo read") + kErrPathFileAccess);
     EXPECT_EQ(GetMemo(), "");
     TextStores().MemoText = "1301011\tnew\r\n";
-    EXPECT_TRUE(PutMemo());
+    // Left in place; what was entered is told as not saved.
+    sink.Expect(MsgKind::Warn);
+    EXPECT_FALSE(PutMemo());
     EXPECT_TRUE(IsFifo(folder.File("memo.ini")));
 
     MakeFifo(kATecFileName);

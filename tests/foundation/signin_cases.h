@@ -371,13 +371,12 @@ TEST_P(SigninRule, AReadingChecksTheSessionOnceAndLeavesNoTransaction) {
     EXPECT_TRUE(CommitTrans(Database().DailyConnection));
 }
 
+// One failure, one message: the connection file's own, which names it.
 TEST_P(SigninRule, NoConnectionFileMeansNoConnection) {
     ASSERT_TRUE(QFile::remove(QString::fromStdString(market_->Path() + kSettei2FileName)));
     ScriptedSink sink;
-    sink.Expect(MsgKind::Warn).Expect(MsgKind::Warn);
+    sink.Expect(MsgKind::Warn, "settei2 readファイルが見つかりません。");
     EXPECT_EQ(SignInAs(MarketFixture::kUserId, MarketFixture::kPassword), SigninResult::Failed);
-    ASSERT_EQ(sink.Shown().size(), 2u);
-    EXPECT_EQ(sink.Shown()[0].second.rfind("settei2 read", 0), 0u);
-    EXPECT_EQ(sink.Shown()[1].second.rfind(kNotConnectedMessage, 0), 0u);
+    EXPECT_TRUE(sink.AllShown());
     EXPECT_EQ(Row(market_->UserRowId()).loginFlag, "0");
 }

@@ -157,9 +157,12 @@ TEST_F(TextStoreTest, FailedLoadLeavesTheFileAlone) {
         EXPECT_EQ(sink.Shown()[0].second.rfind(s.readTag, 0), 0u) << sink.Shown()[0].second;
         EXPECT_EQ(TextStores().*s.text, "");
 
-        // Shut-down writes the store back; the user's file must survive.
+        // The user's file must survive shut-down; what was entered meanwhile is reported
+        // as not saved.
         TextStores().*s.text = "1302011\tnew\r\n";
-        EXPECT_TRUE(s.put());
+        sink.Expect(MsgKind::Warn);
+        EXPECT_FALSE(s.put());
+        EXPECT_TRUE(sink.AllShown());
         EXPECT_EQ(FileBytes(s.file), broken);
     }
 
