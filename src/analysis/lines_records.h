@@ -105,3 +105,11 @@ struct KeptShasenRow {
     ShasenRow Stored;
     ShasenRec Loaded;
 };
+
+// A stored row whose numbers cannot be read as finite numbers (NaN, an infinity, a text the
+// engine kept as given): the slot it holds in the loaded chart, which stays unset so that it
+// is neither drawn nor edited, and its 番号. Saves leave the row as it is stored.
+struct UnreadableRow {
+    int32_t Slot = 0;
+    int32_t Number = 0;
+};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "analysis/dates.h"
@@ -13,17 +15,49 @@
 #include "foundation/sql_builders.h"
 #include "foundation/state.h"
 #include "foundation/trap.h"
+#include "platform/message_box.h"
 #include "platform/number_format.h"
 
 namespace {
 
 constexpr const char* kMark = "○";
 
+using DeleteSqlMaker = BoundStatement (*)(std::string_view, int32_t, int32_t,
+                                          const std::vector<int32_t>&);
+
+// The table a loader fills its slots from and a saver replaces: its rows as named to the
+// user, the last 番号 a load reads, its delete, and its issue list mark.
+struct SlotTable {
+    const char* Table;
+    const char* Name;
+    int32_t LastNumber;
+    DeleteSqlMaker MakeDelete;
+    int16_t LineKindCodes::*MarkField;
+    int16_t MarkColumn;
+};
+constexpr SlotTable kLineTable{.Table = kShasenTable,
+                               .Name = "斜線",
+                               .LastNumber = 3,
+                               .MakeDelete = MakeShasenDeleteSql,
+                               .MarkField = &LineKindCodes::ShasenMarkField,
+                               .MarkColumn = kShasenMarkGridColumn};
+constexpr SlotTable kBarrierTable{.Table = kKanmonTable,
+                                  .Name = "関門",
+                                  .LastNumber = 2,
+                                  .MakeDelete = MakeKanmonDeleteSql,
+                                  .MarkField = &LineKindCodes::KanmonMarkField,
+                                  .MarkColumn = kKanmonMarkGridColumn};
+
+// Chart names as the menus give them, by ChartSlotOf.
+constexpr const char* kChartNames[] = {"鈎足", "日足", "週足", "月足"};
+constexpr const char* kUnreadableKept =
+    "）は登録されている値を数値として読めないため、表示も更新もせずにそのまま残しました。";
+
 std::string Num(int64_t value) {
     return std::to_string(value);
 }
-std::string Price(double value) {
-    return PlainNumber(value);
+FieldValue Bound(int64_t value) {
+    return value;
 }
 
 // The condition shared by the two loaders.
@@ -34,9 +68,17 @@ std::string LoadCondition(std::string_view issueId, int32_t code, int32_t lastSl
            " AND user_id=" + Num(userRowId);
 }
 
-std::string DeleteHead(const char* table, std::string_view issueId, int32_t code) {
-    return std::string("DELETE * FROM ") + table + " WHERE " + "銘柄ID" + " = " + SqlText(issueId) +
-           " AND " + "線種" + " = " + Num(code) + " AND ";
+// A chart's rows of the user but those whose 番号 is kept.
+BoundStatement DeleteStatement(const char* table, std::string_view issueId, int32_t code,
+                               int32_t userRowId, const std::vector<int32_t>& keptNumbers) {
+    BoundStatement statement{
+        std::string("DELETE * FROM ") + table + " WHERE 銘柄ID = ? AND 線種 = ? AND user_id=?",
+        {std::string(issueId), Bound(code), Bound(userRowId)}};
+    for (const int32_t number : keptNumbers) {
+        statement.Text += " AND 番号 <> ?";
+        statement.Parameters.push_back(Bound(number));
+    }
+    return statement;
 }
 
 const FieldValue& NonNull(const std::vector<FieldValue>& row, size_t index) {
@@ -46,6 +88,13 @@ const FieldValue& NonNull(const std::vector<FieldValue>& row, size_t index) {
 }
 double RowNumber(const std::vector<FieldValue>& row, size_t index) {
     return FieldNumber(NonNull(row, index));
+}
+// A row with a number that is not finite, or a text in a numeric column, after 線種 and 番号.
+// A Null is left to the reading, which stops the load on it.
+bool UnreadableNumbers(const std::vector<FieldValue>& row) {
+    for (size_t i = 2; i < row.size(); ++i)
+        if (!IsNull(row[i]) && !FiniteFieldNumber(row[i])) return true;
+    return false;
 }
 // A stored number past 32 bits is an overflow of the load, never a wrapped-around index.
 int32_t RowInt(const std::vector<FieldValue>& row, size_t index) {
@@ -94,12 +143,15 @@ void RefreshKanmonSnapshot(const SeriesRecord& record) {
 using SelectSqlMaker = std::string (*)(std::string_view, int32_t, int32_t);
 
 // Runs a loader's query for the record's chart and hands each row to fill with the slot
-// it packs into; in text-data mode no query runs. False when the query failed (ExecuteSql
-// reported it) or a row raised an error (reported here); the slots filled so far stay.
+// it packs into; a row that cannot be read holds its slot unfilled and goes to unreadable.
+// In text-data mode no query runs. False when the query failed (ExecuteSql reported it) or a
+// row raised an error (reported here); the slots filled so far stay.
 template <typename Fill>
 bool LoadPackedRows(const SeriesRecord& record, SelectSqlMaker makeSql, const std::string& issueId,
-                    int32_t slotCount, bool& judgementFound, Fill fill) {
+                    int32_t slotCount, std::vector<UnreadableRow>& unreadable, bool& judgementFound,
+                    Fill fill) {
     judgementFound = false;
+    unreadable.clear();
     if (TextData().TextDataMode != 0) return true;
     const LineKindCodes codes = LineKindCodesOf(record.ChartKind);
     Lines().Codes = codes;
@@ -110,9 +162,16 @@ bool LoadPackedRows(const SeriesRecord& record, SelectSqlMaker makeSql, const st
         const int32_t rows = rs->RecordCount();
         const int32_t first =
             FirstPackedSlot(record.ChartKind, rows > 0, rows > 0 ? RowInt(rs->Row(0), 1) : -1);
-        judgementFound = rows > 0 && first == 0;
         // Rows past the last slot cannot be shown or edited; they are left alone.
-        for (int32_t r = 0, k = first; r < rows && k < slotCount; ++r, ++k) fill(rs->Row(r), k);
+        for (int32_t r = 0, k = first; r < rows && k < slotCount; ++r, ++k) {
+            const std::vector<FieldValue>& fields = rs->Row(r);
+            if (UnreadableNumbers(fields))
+                unreadable.push_back(UnreadableRow{k, RowInt(fields, 1)});
+            else
+                fill(fields, k);
+        }
+        // An unreadable judgement row is no judgement to search.
+        judgementFound = rows > 0 && first == 0 && (unreadable.empty() || unreadable[0].Slot != 0);
     });
     CloseRecordset(rs);
     return filled;
@@ -120,16 +179,80 @@ bool LoadPackedRows(const SeriesRecord& record, SelectSqlMaker makeSql, const st
 
 // Runs a chart's DELETE and INSERTs as one transaction. A failing step rolls back, so the
 // rows stored before stay; ExecuteSql has reported the failure.
-bool ReplaceRows(const std::vector<std::string>& statements) {
+bool ReplaceRows(const std::vector<BoundStatement>& statements) {
     const CatalogConnection& daily = Database().DailyConnection;
     TransactionGuard transaction(daily);
     if (!transaction.IsOpen()) return false;
-    for (std::string statement : statements) {
+    for (const BoundStatement& bound : statements) {
+        std::string statement = bound.Text;
         RecordsetPtr rs;
-        if (!ExecuteSql(daily, statement, rs)) return false;
+        if (!ExecuteSql(daily, statement, rs, bound.Parameters)) return false;
         CloseRecordset(rs);
     }
     return transaction.Commit();
+}
+
+// The 番号 a save stores each present slot under, and the unreadable rows it keeps: those
+// whose slot the user left empty (a slot the user draws into takes its row's place).
+struct SlotNumbers {
+    std::vector<int32_t> Kept;
+    std::vector<std::optional<int32_t>> OfSlot;
+};
+
+// A slot goes under its own number. When a kept row has it (the rows before it were packed
+// up), the next free number above it is taken, else the nearest below, never the judgement's
+// 0: each kept row holds a slot of its own, so a number is free.
+int32_t FreeNumber(int32_t slot, const std::set<int32_t>& taken, int32_t lastNumber) {
+    for (int32_t n = slot; n <= lastNumber; ++n)
+        if (!taken.contains(n)) return n;
+    for (int32_t n = slot - 1; n >= 1; --n)
+        if (!taken.contains(n)) return n;
+    return slot;
+}
+
+SlotNumbers NumberSlots(const std::vector<bool>& present,
+                        const std::vector<UnreadableRow>& unreadable, int32_t lastNumber) {
+    SlotNumbers numbers;
+    std::set<int32_t> taken;
+    for (const UnreadableRow& row : unreadable) {
+        if (present.at(row.Slot)) continue;
+        numbers.Kept.push_back(row.Number);
+        taken.insert(row.Number);
+    }
+    numbers.OfSlot.resize(present.size());
+    for (int32_t k = 0; k < static_cast<int32_t>(present.size()); ++k) {
+        if (!present[k]) continue;
+        numbers.OfSlot[k] = FreeNumber(k, taken, lastNumber);
+        taken.insert(*numbers.OfSlot[k]);
+    }
+    return numbers;
+}
+
+// The chart kind whose rows carry the code.
+int32_t ChartKindOfCode(int32_t code) {
+    for (const int32_t kind : {kChartKagi, kChartDaily, kChartWeekly})
+        if (LineKindCodesOf(kind).LineKindCode == code) return kind;
+    return kChartMonthly;
+}
+
+// Tells the user of each kept row once: a later save keeps it without a word.
+void TellKeptRows(const SlotTable& table, const std::string& issueId, int32_t code,
+                  const std::vector<int32_t>& kept) {
+    const char* chart = kChartNames[ChartSlotOf(ChartKindOfCode(code))];
+    for (const int32_t number : kept) {
+        const bool fresh = LinesStorage()
+                               .Told.emplace(table.Table, issueId, code, number, Signin().UserRowId)
+                               .second;
+        if (!fresh) continue;
+        MsgWarn(std::string(chart) + "の" + table.Name + " " + Num(number) + "（銘柄ID " + issueId +
+                kUnreadableKept);
+    }
+}
+
+// The list mark follows the stored judgement row, whether it could be read or not.
+bool JudgementStored(const SlotNumbers& numbers, const std::vector<bool>& present) {
+    return present[0] ||
+           std::find(numbers.Kept.begin(), numbers.Kept.end(), 0) != numbers.Kept.end();
 }
 
 // The issue list shows the weekly judgement slot's mark: "○" while it is stored.
@@ -139,47 +262,77 @@ void WriteListMark(const std::string& issueId, int16_t field, int16_t column, bo
     CommitIssueEdits(IssueEdits().EditQueue, issueId);
 }
 
+// Replaces the chart's rows of the user, but the unreadable rows kept, with one row per present
+// slot (insert gives its statement), tells of the kept rows, and on the weekly chart view
+// marks the issue list. A failing step rolls back and gives false.
+template <typename InsertSqlMaker>
+bool SaveSlots(const SlotTable& table, const std::string& issueId, const std::vector<bool>& present,
+               const std::vector<UnreadableRow>& unreadable, int32_t viewKind,
+               InsertSqlMaker insert) {
+    const LineKindCodes codes = Lines().Codes;
+    const int32_t user = Signin().UserRowId;
+    const SlotNumbers numbers = NumberSlots(present, unreadable, table.LastNumber);
+    std::vector<BoundStatement> statements{
+        table.MakeDelete(issueId, codes.LineKindCode, user, numbers.Kept)};
+    for (int32_t k = 0; k < static_cast<int32_t>(present.size()); ++k)
+        if (present[k])
+            statements.push_back(insert(codes.LineKindCode, k, *numbers.OfSlot[k], user));
+    if (!ReplaceRows(statements)) return false;
+    TellKeptRows(table, issueId, codes.LineKindCode, numbers.Kept);
+    if (viewKind == kWeeklyViewKind)
+        WriteListMark(issueId, codes.*table.MarkField, table.MarkColumn,
+                      JudgementStored(numbers, present));
+    return true;
+}
+
 }  // namespace
 
 std::string MakeShasenSelectSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId) {
     return std::string("SELECT ") +
            "線種, 番号, 上値左日付, 上値左価格, 上値右位置, 上値右価格, 下値左日付, 下値左価格, "
            "下値右位置, 下値右価格" +
-           " FROM  " + kShasenTable + LoadCondition(issueId, lineKindCode, 3, userRowId) + " " +
+           " FROM  " + kShasenTable +
+           LoadCondition(issueId, lineKindCode, kLineTable.LastNumber, userRowId) + " " +
            " ORDER BY " + "番号" + " ASC";
 }
 
 std::string MakeKanmonSelectSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId) {
     return std::string("SELECT ") + "線種, 番号, 上限, 下限" + " FROM  " + kKanmonTable +
-           LoadCondition(issueId, lineKindCode, 2, userRowId) + " ORDER BY " + "番号" + " ASC";
+           LoadCondition(issueId, lineKindCode, kBarrierTable.LastNumber, userRowId) +
+           " ORDER BY " + "番号" + " ASC";
 }
 
-std::string MakeShasenDeleteSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId) {
-    return DeleteHead(kShasenTable, issueId, lineKindCode) + "user_id=" + Num(userRowId) + " ";
+BoundStatement MakeShasenDeleteSql(std::string_view issueId, int32_t lineKindCode,
+                                   int32_t userRowId, const std::vector<int32_t>& keptNumbers) {
+    BoundStatement statement =
+        DeleteStatement(kShasenTable, issueId, lineKindCode, userRowId, keptNumbers);
+    statement.Text += " ";
+    return statement;
 }
 
-std::string MakeKanmonDeleteSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId) {
-    return DeleteHead(kKanmonTable, issueId, lineKindCode) + "user_id=" + Num(userRowId);
+BoundStatement MakeKanmonDeleteSql(std::string_view issueId, int32_t lineKindCode,
+                                   int32_t userRowId, const std::vector<int32_t>& keptNumbers) {
+    return DeleteStatement(kKanmonTable, issueId, lineKindCode, userRowId, keptNumbers);
 }
 
-std::string MakeShasenInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t slot,
-                                const ShasenRow& row, int32_t userRowId) {
-    return std::string("INSERT INTO ") + kShasenTable + " (" +
-           "銘柄ID, 線種, 番号, 上値左日付, 上値左価格, 上値右位置, 上値右価格, 下値左日付, "
-           "下値左価格, 下値右位置, 下値右価格" +
-           ",user_id" + ")" + " VALUES (" + SqlText(issueId) + ", " + Num(lineKindCode) + ", " +
-           Num(slot) + ", " + Num(row.UpperLeftDate) + ", " + Price(row.UpperLeftPrice) + ", " +
-           Num(row.UpperRightOffset) + ", " + Price(row.UpperRightPrice) + ", " +
-           Num(row.LowerLeftDate) + ", " + Price(row.LowerLeftPrice) + ", " +
-           Num(row.LowerRightOffset) + ", " + Price(row.LowerRightPrice) + "," + Num(userRowId) +
-           " " + ")";
+BoundStatement MakeShasenInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t number,
+                                   const ShasenRow& row, int32_t userRowId) {
+    return {std::string("INSERT INTO ") + kShasenTable +
+                " (銘柄ID, 線種, 番号, 上値左日付, 上値左価格, 上値右位置, 上値右価格, "
+                "下値左日付, 下値左価格, 下値右位置, 下値右価格,user_id) VALUES (?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?,? )",
+            {std::string(issueId), Bound(lineKindCode), Bound(number), Bound(row.UpperLeftDate),
+             row.UpperLeftPrice, Bound(row.UpperRightOffset), row.UpperRightPrice,
+             Bound(row.LowerLeftDate), row.LowerLeftPrice, Bound(row.LowerRightOffset),
+             row.LowerRightPrice, Bound(userRowId)}};
 }
 
-std::string MakeKanmonInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t slot,
-                                double upper, double lower, int32_t userRowId) {
-    return std::string("INSERT INTO ") + kKanmonTable + " (" + "銘柄ID, 線種, 番号, 上限, 下限" +
-           ",user_id" + ")" + " VALUES (" + SqlText(issueId) + ", " + Num(lineKindCode) + ", " +
-           Num(slot) + ", " + Price(upper) + ", " + Price(lower) + "," + Num(userRowId) + ")";
+BoundStatement MakeKanmonInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t number,
+                                   double upper, double lower, int32_t userRowId) {
+    return {
+        std::string("INSERT INTO ") + kKanmonTable +
+            " (銘柄ID, 線種, 番号, 上限, 下限,user_id) VALUES (?, ?, ?, ?, ?,?)",
+        {std::string(issueId), Bound(lineKindCode), Bound(number), upper, lower, Bound(userRowId)}};
 }
 
 int32_t GetBarDateNum(const SeriesRecord& record, int32_t index) {
@@ -220,10 +373,11 @@ int32_t FirstPackedSlot(int32_t chartKind, bool rowsPresent, int32_t firstRowNum
 bool LoadShasenDB(SeriesRecord& record, const std::string& issueId, bool& judgementFound) {
     InitShasenSet(record.ShasenSlots);
     LinesStorageState::Chart& chart = LinesStorage().Charts[ChartSlotOf(record.ChartKind)];
-    chart = LinesStorageState::Chart{issueId, {}};
+    chart.IssueId = issueId;
+    chart.Kept = {};
     const bool loaded =
-        LoadPackedRows(record, MakeShasenSelectSql, issueId, kLineSlotCount, judgementFound,
-                       [&](const std::vector<FieldValue>& fields, int32_t k) {
+        LoadPackedRows(record, MakeShasenSelectSql, issueId, kLineSlotCount, chart.UnreadableLines,
+                       judgementFound, [&](const std::vector<FieldValue>& fields, int32_t k) {
                            const ShasenRow row = ReadShasenRow(fields);
                            ShasenRec& slot = record.ShasenSlots[k];
                            slot = AnchorShasenRow(row, record, static_cast<int16_t>(k));
@@ -237,14 +391,16 @@ bool LoadShasenDB(SeriesRecord& record, const std::string& issueId, bool& judgem
 
 bool LoadKanmonDB(SeriesRecord& record, const std::string& issueId, bool& judgementFound) {
     InitKanmonSet(record.KanmonSlots);
-    const bool loaded =
-        LoadPackedRows(record, MakeKanmonSelectSql, issueId, kKanmonSlotCount, judgementFound,
-                       [&](const std::vector<FieldValue>& fields, int32_t k) {
-                           KanmonRec& barrier = record.KanmonSlots[k];
-                           barrier.Slot = static_cast<int16_t>(k);
-                           barrier.Upper = RowNumber(fields, 2);
-                           barrier.Lower = RowNumber(fields, 3);
-                       });
+    LinesStorageState::Chart& chart = LinesStorage().Charts[ChartSlotOf(record.ChartKind)];
+    chart.BarrierIssueId = issueId;
+    const bool loaded = LoadPackedRows(record, MakeKanmonSelectSql, issueId, kKanmonSlotCount,
+                                       chart.UnreadableBarriers, judgementFound,
+                                       [&](const std::vector<FieldValue>& fields, int32_t k) {
+                                           KanmonRec& barrier = record.KanmonSlots[k];
+                                           barrier.Slot = static_cast<int16_t>(k);
+                                           barrier.Upper = RowNumber(fields, 2);
+                                           barrier.Lower = RowNumber(fields, 3);
+                                       });
     if (!loaded) return false;
     RefreshKanmonSnapshot(record);
     return true;
@@ -256,49 +412,46 @@ bool LoadShasenKanmon(SeriesRecord& record, const std::string& issueId) {
 }
 
 bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_t viewKind) {
-    const LineKindCodes codes = Lines().Codes;
-    const int32_t user = Signin().UserRowId;
     const LinesStorageState::Chart& chart = LinesStorage().Charts[ChartSlotOf(record.ChartKind)];
-    std::vector<std::string> statements{MakeShasenDeleteSql(issueId, codes.LineKindCode, user)};
-    bool judgementStored = false;
+    const bool loadedIssue = chart.IssueId == issueId;
+    std::array<std::optional<ShasenRow>, kLineSlotCount> rows;
     try {
         for (int32_t k = 0; k < kLineSlotCount; ++k) {
             const ShasenRec& slot = record.ShasenSlots[k];
             const std::optional<KeptShasenRow>& kept = chart.Kept[k];
-            std::optional<ShasenRow> row;
             // An unanchored stored line goes back as it was unless the user changed the slot.
-            if (kept && chart.IssueId == issueId && SameSlot(kept->Loaded, slot))
-                row = kept->Stored;
+            if (kept && loadedIssue && SameSlot(kept->Loaded, slot))
+                rows[k] = kept->Stored;
             else if (slot.UpperLeftIndex >= 0)
-                row = ShasenRowOf(slot, record);
-            if (!row) continue;
-            statements.push_back(MakeShasenInsertSql(issueId, codes.LineKindCode, k, *row, user));
-            if (k == 0) judgementStored = true;
+                rows[k] = ShasenRowOf(slot, record);
         }
     } catch (const std::exception&) {
         return false;  // the save's caller reports every failed save
     }
-    if (!ReplaceRows(statements)) return false;
-    if (viewKind == kWeeklyViewKind)
-        WriteListMark(issueId, codes.ShasenMarkField, kShasenMarkGridColumn, judgementStored);
-    return true;
+    std::vector<bool> present;
+    for (const std::optional<ShasenRow>& row : rows) present.push_back(row.has_value());
+    return SaveSlots(kLineTable, issueId, present,
+                     loadedIssue ? chart.UnreadableLines : std::vector<UnreadableRow>{}, viewKind,
+                     [&](int32_t code, int32_t k, int32_t number, int32_t user) {
+                         return MakeShasenInsertSql(issueId, code, number, *rows[k], user);
+                     });
 }
 
 bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
                   std::array<KanmonRec, 4>& work, int32_t viewKind) {
-    const LineKindCodes codes = Lines().Codes;
-    const int32_t user = Signin().UserRowId;
-    std::vector<std::string> statements{MakeKanmonDeleteSql(issueId, codes.LineKindCode, user)};
+    const LinesStorageState::Chart& chart =
+        LinesStorage().Charts[ChartSlotOf(ChartKindOfCode(Lines().Codes.LineKindCode))];
+    std::vector<bool> present;
     for (int32_t i = 0; i < kKanmonSlotCount; ++i) {
         const ShapePlacement& shape = window.SHP_関門10[i];
         work[i].Upper = shape.Upper;
         work[i].Lower = shape.Lower;
-        if (work[i].Upper >= 0)
-            statements.push_back(MakeKanmonInsertSql(issueId, codes.LineKindCode, i, work[i].Upper,
-                                                     work[i].Lower, user));
+        present.push_back(work[i].Upper >= 0);
     }
-    if (!ReplaceRows(statements)) return false;
-    if (viewKind == kWeeklyViewKind)
-        WriteListMark(issueId, codes.KanmonMarkField, kKanmonMarkGridColumn, work[0].Upper >= 0);
-    return true;
+    return SaveSlots(
+        kBarrierTable, issueId, present,
+        chart.BarrierIssueId == issueId ? chart.UnreadableBarriers : std::vector<UnreadableRow>{},
+        viewKind, [&](int32_t code, int32_t i, int32_t number, int32_t user) {
+            return MakeKanmonInsertSql(issueId, code, number, work[i].Upper, work[i].Lower, user);
+        });
 }

@@ -13,16 +13,21 @@
 #include "analysis/lines_model.h"
 #include "analysis/series.h"
 #include "analysis/state.h"
+#include "foundation/recordset.h"
 
 // --- Statements ---------------------------------------------------------------------------
 std::string MakeShasenSelectSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId);
 std::string MakeKanmonSelectSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId);
-std::string MakeShasenDeleteSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId);
-std::string MakeKanmonDeleteSql(std::string_view issueId, int32_t lineKindCode, int32_t userRowId);
-std::string MakeShasenInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t slot,
-                                const ShasenRow& row, int32_t userRowId);
-std::string MakeKanmonInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t slot,
-                                double upper, double lower, int32_t userRowId);
+// The writes bind their values: a price is never pasted as text, which a value that is not
+// finite has none of. A delete spares the rows whose 番号 keptNumbers names.
+BoundStatement MakeShasenDeleteSql(std::string_view issueId, int32_t lineKindCode,
+                                   int32_t userRowId, const std::vector<int32_t>& keptNumbers = {});
+BoundStatement MakeKanmonDeleteSql(std::string_view issueId, int32_t lineKindCode,
+                                   int32_t userRowId, const std::vector<int32_t>& keptNumbers = {});
+BoundStatement MakeShasenInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t number,
+                                   const ShasenRow& row, int32_t userRowId);
+BoundStatement MakeKanmonInsertSql(std::string_view issueId, int32_t lineKindCode, int32_t number,
+                                   double upper, double lower, int32_t userRowId);
 
 // --- Rows and slots -----------------------------------------------------------------------
 
@@ -47,7 +52,8 @@ constexpr int32_t kWeeklyViewKind = 6;
 
 // Fill the record's line slots 0..3 or barrier slots 0..2 for the issue, the record's chart
 // kind and the signed-in user, and refresh the chart's snapshot. In text-data mode no
-// query runs and the slots stay cleared.
+// query runs and the slots stay cleared. A row whose numbers are not all finite holds its
+// slot unset, and is no judgement.
 bool LoadShasenDB(SeriesRecord& record, const std::string& issueId, bool& judgementFound);
 bool LoadKanmonDB(SeriesRecord& record, const std::string& issueId, bool& judgementFound);
 bool LoadShasenKanmon(SeriesRecord& record, const std::string& issueId);
@@ -55,6 +61,9 @@ bool LoadShasenKanmon(SeriesRecord& record, const std::string& issueId);
 // Replace the user's rows of the chart loaded last. viewKind 6 (the weekly chart view)
 // then commits the list mark of the judgement slot through the issue edit queue. A failing
 // statement rolls everything back and gives false; the stored rows stay as they were.
+// A row the load could not read stays as stored while its slot is left empty, the user told
+// of it at the first save that keeps it; a slot goes under another free 番号 when that row
+// has its own.
 bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_t viewKind);
 // The barriers come from the window's rectangles, whose Upper and Lower hold the prices
 // they were placed or edited to; work receives them.

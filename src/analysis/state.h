@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/dates.h"
@@ -173,12 +175,20 @@ struct OverlayState {
 OverlayState& Overlay();
 
 struct LinesStorageState {
-    // Per chart (ChartSlotOf): the issue whose rows were loaded and the rows kept per slot.
+    // Per chart (ChartSlotOf): the issue whose rows were loaded, the rows kept per slot and
+    // the rows that could not be read. The barriers load apart from the lines (the breakout
+    // check may read either alone), so they name their issue of their own.
     struct Chart {
         std::string IssueId;
         std::array<std::optional<KeptShasenRow>, kLineSlotCount> Kept;
+        std::vector<UnreadableRow> UnreadableLines;
+        std::string BarrierIssueId;
+        std::vector<UnreadableRow> UnreadableBarriers;
     };
     std::array<Chart, 4> Charts;
+    // The unreadable rows a save has told the user about, as (table, issue, 線種, 番号,
+    // user), so that the saves after it do not tell again.
+    std::set<std::tuple<std::string, std::string, int32_t, int32_t, int32_t>> Told;
 };
 
 LinesStorageState& LinesStorage();

@@ -1,5 +1,6 @@
 #include "foundation/recordset.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/number_format.h"
@@ -20,6 +21,13 @@ double FieldNumber(const FieldValue& value) {
     if (const auto* number = std::get_if<double>(&value)) return *number;
     if (const auto* text = std::get_if<std::string>(&value)) return ValNumber(*text);
     return 0.0;
+}
+
+std::optional<double> FiniteFieldNumber(const FieldValue& value) {
+    if (const auto* integer = std::get_if<int64_t>(&value)) return static_cast<double>(*integer);
+    const auto* number = std::get_if<double>(&value);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    return *number;
 }
 
 Recordset::Recordset(std::vector<std::string> fieldNames, std::vector<std::vector<FieldValue>> rows)

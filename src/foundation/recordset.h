@@ -17,6 +17,11 @@ bool IsNull(const FieldValue& value);
 std::string FieldText(const FieldValue& value);
 // Numeric form; Null and non-numeric text give 0.
 double FieldNumber(const FieldValue& value);
+// The value when it is a finite number: an integer or a finite float. Nothing for Null, NaN,
+// the infinities and any text: a numeric column hands back a text only when the engine could
+// not keep it as a number (SQLite stores "12abc" as given), and its leading digits are no
+// reading of it.
+std::optional<double> FiniteFieldNumber(const FieldValue& value);
 
 // One statement with its values bound in order to the "?" markers.
 struct BoundStatement {

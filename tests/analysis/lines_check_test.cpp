@@ -47,9 +47,11 @@ class ShasenKanmonCheckTest : public ::testing::Test {
         };
         sources_.GetTickSize = [](double, int16_t) { return 1.0; };
     }
-    void Store(std::string statement) {
+    void Store(const BoundStatement& bound) {
+        std::string statement = bound.Text;
         RecordsetPtr rs;
-        ASSERT_TRUE(ExecuteSql(Database().DailyConnection, statement, rs)) << statement;
+        ASSERT_TRUE(ExecuteSql(Database().DailyConnection, statement, rs, bound.Parameters))
+            << statement;
     }
     // The weekly judgement line over the ten weeks (upper 1000, lower 500) and barrier.
     void StoreJudgement(int32_t number = 0) {

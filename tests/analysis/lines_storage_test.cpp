@@ -24,7 +24,6 @@ using namespace lines_fixture;
 constexpr const char* kIssue = "1301211";
 
 TEST(LinesStatementsTest, StatementsAsTheTablesExpectThem) {
-    const ShasenRow row{20240105, 1500.5, 3, 1600, 20240112, 1400, 4, 1450.25};
     struct Case {
         std::string made;
         const char* expected;
@@ -36,22 +35,47 @@ TEST(LinesStatementsTest, StatementsAsTheTablesExpectThem) {
         {MakeKanmonSelectSql(kIssue, 1, 7),
          "SELECT 線種, 番号, 上限, 下限 FROM  TBL関門 WHERE 銘柄ID = '1301211' AND 線種 = 1 AND "
          "番号 >= 0 AND 番号 <= 2 AND user_id=7 ORDER BY 番号 ASC"},
-        {MakeShasenDeleteSql(kIssue, 101, 7),
-         "DELETE * FROM TBL斜線 WHERE 銘柄ID = '1301211' AND 線種 = 101 AND user_id=7 "},
-        {MakeKanmonDeleteSql(kIssue, 103, 7),
-         "DELETE * FROM TBL関門 WHERE 銘柄ID = '1301211' AND 線種 = 103 AND user_id=7"},
-        {MakeShasenInsertSql(kIssue, 102, 0, row, 7),
-         "INSERT INTO TBL斜線 (銘柄ID, 線種, 番号, 上値左日付, 上値左価格, 上値右位置, 上値右価格, "
-         "下値左日付, 下値左価格, 下値右位置, 下値右価格,user_id) VALUES ('1301211', 102, 0, "
-         "20240105, 1500.5, 3, 1600, 20240112, 1400, 4, 1450.25,7 )"},
-        {MakeKanmonInsertSql(kIssue, 102, 2, 1500, -0.5, 7),
-         "INSERT INTO TBL関門 (銘柄ID, 線種, 番号, 上限, 下限,user_id) VALUES ('1301211', 102, 2, "
-         "1500, -0.5,7)"},
-        // A quote in the key cannot end the literal.
-        {MakeKanmonDeleteSql("13'1", 1, 7),
-         "DELETE * FROM TBL関門 WHERE 銘柄ID = '13''1' AND 線種 = 1 AND user_id=7"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.made, c.expected);
+}
+
+TEST(LinesStatementsTest, WritesBindEveryValue) {
+    const ShasenRow row{20240105, 1500.5, 3, 1600, 20240112, 1400, 4, 1450.25};
+    using Values = std::vector<FieldValue>;
+    struct Case {
+        BoundStatement made;
+        const char* text;
+        Values values;
+    } cases[] = {
+        {MakeShasenDeleteSql(kIssue, 101, 7),
+         "DELETE * FROM TBL斜線 WHERE 銘柄ID = ? AND 線種 = ? AND user_id=? ",
+         {std::string(kIssue), int64_t{101}, int64_t{7}}},
+        {MakeKanmonDeleteSql(kIssue, 103, 7),
+         "DELETE * FROM TBL関門 WHERE 銘柄ID = ? AND 線種 = ? AND user_id=?",
+         {std::string(kIssue), int64_t{103}, int64_t{7}}},
+        // Rows kept as they are stored are spared by their 番号.
+        {MakeShasenDeleteSql(kIssue, 101, 7, {2, 3}),
+         "DELETE * FROM TBL斜線 WHERE 銘柄ID = ? AND 線種 = ? AND user_id=? AND 番号 <> ? AND "
+         "番号 <> ? ",
+         {std::string(kIssue), int64_t{101}, int64_t{7}, int64_t{2}, int64_t{3}}},
+        {MakeShasenInsertSql(kIssue, 102, 0, row, 7),
+         "INSERT INTO TBL斜線 (銘柄ID, 線種, 番号, 上値左日付, 上値左価格, 上値右位置, 上値右価格, "
+         "下値左日付, 下値左価格, 下値右位置, 下値右価格,user_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+         "?, ?, ?,? )",
+         {std::string(kIssue), int64_t{102}, int64_t{0}, int64_t{20240105}, 1500.5, int64_t{3},
+          1600.0, int64_t{20240112}, 1400.0, int64_t{4}, 1450.25, int64_t{7}}},
+        {MakeKanmonInsertSql(kIssue, 102, 2, 1500, -0.5, 7),
+         "INSERT INTO TBL関門 (銘柄ID, 線種, 番号, 上限, 下限,user_id) VALUES (?, ?, ?, ?, ?,?)",
+         {std::string(kIssue), int64_t{102}, int64_t{2}, 1500.0, -0.5, int64_t{7}}},
+        // A quote in the key is a value like any other.
+        {MakeKanmonDeleteSql("13'1", 1, 7),
+         "DELETE * FROM TBL関門 WHERE 銘柄ID = ? AND 線種 = ? AND user_id=?",
+         {std::string("13'1"), int64_t{1}, int64_t{7}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.made.Text, c.text);
+        EXPECT_EQ(c.made.Parameters, c.values) << c.text;
+    }
 }
 
 TEST(LinesRowsTest, AnchoringByDateWithClamping) {
@@ -99,6 +123,9 @@ class LinesStorageTest : public testing::TestWithParam<TestEngine> {
         RecordsetPtr rs;
         EXPECT_TRUE(ExecuteSql(Database().DailyConnection, statement, rs, parameters)) << statement;
         return rs;
+    }
+    RecordsetPtr Run(const BoundStatement& statement) {
+        return Run(statement.Text, statement.Parameters);
     }
     void StoreLine(int32_t code, int32_t number, const ShasenRow& row, int32_t user = -1) {
         Run(MakeShasenInsertSql(issue_, code, number, row, user < 0 ? Signin().UserRowId : user));

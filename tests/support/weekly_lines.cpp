@@ -18,7 +18,8 @@ int32_t ExtremeOfFirstHalf(const SeriesRecord& weekly, Value value, int sign) {
     return best;
 }
 
-std::vector<std::string> WeeklyLineStatements(const std::string& id, const SeriesRecord& weekly) {
+std::vector<BoundStatement> WeeklyLineStatements(const std::string& id,
+                                                 const SeriesRecord& weekly) {
     const int32_t user = Signin().UserRowId;
     const int32_t kind = LineKindCodesOf(kChartWeekly).LineKindCode;
     const int32_t last = weekly.Count - 1;
@@ -43,9 +44,10 @@ bool DrawWeeklyLines(const std::vector<std::string>& issueIds) {
     for (const std::string& id : issueIds) {
         if (!PrepareWeeklySeries(id, 1)) return false;
         if (Series().WeeklySeries.Count < 4) continue;
-        for (std::string statement : WeeklyLineStatements(id, Series().WeeklySeries)) {
+        for (const BoundStatement& bound : WeeklyLineStatements(id, Series().WeeklySeries)) {
+            std::string statement = bound.Text;
             RecordsetPtr none;
-            if (!ExecuteSql(daily, statement, none)) return false;
+            if (!ExecuteSql(daily, statement, none, bound.Parameters)) return false;
         }
     }
     return CommitTrans(daily);

@@ -132,10 +132,13 @@ class LinePanelFixture : public ChartViewFixture {
                             FieldNumber(rs->Row(r)[3])});
         return rows;
     }
-    RecordsetPtr Run(std::string sql) {
+    RecordsetPtr Run(std::string sql, const std::vector<FieldValue>& parameters = {}) {
         RecordsetPtr rs;
-        EXPECT_TRUE(ExecuteSql(Database().DailyConnection, sql, rs)) << sql;
+        EXPECT_TRUE(ExecuteSql(Database().DailyConnection, sql, rs, parameters)) << sql;
         return rs;
+    }
+    RecordsetPtr Run(const BoundStatement& statement) {
+        return Run(statement.Text, statement.Parameters);
     }
     bool MenusEnabled() {
         const QList<QAction*> tops = window->MenuBar()->actions();
