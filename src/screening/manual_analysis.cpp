@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/breakout_signals.h"
@@ -827,17 +828,21 @@ bool RunAnalysisLoop(const std::string& sql, int threads) {
     bar->setValue(0);
     Signals() = SignalState{};
     ATecState& atec = ATec();
-    atec.ATecTable.clear();
+    ATecState earlier = std::exchange(atec, ATecState{});
     atec.ATecTable.reserve(static_cast<size_t>(run.Total));
-    atec.ATecCount = 0;
 
     RunWrites writes;
     bool ok = writes.Begin() && ResetAnalysisFlags() &&
               RunTrapped([&] { run.StartDate = DateToNum(Settei().Record.UserSettei.DPC_開始); }) &&
               RunIssues(IssuesOf(*rows), run, writes, ThreadsOfRun(threads));
     if (!writes.Commit()) ok = false;
-    // Whatever the end, the file holds the records this run wrote, counted as many.
-    if (run.Options.Any() && !WriteRunATec(previous)) ok = false;
+    // Whatever the end, the file holds the records this run wrote, counted as many. A run
+    // that wrote none has no results of its own: the earlier ones stay, in the file and for
+    // the compound search.
+    if (run.Options.Any() && atec.ATecTable.empty())
+        atec = std::move(earlier);
+    else if (run.Options.Any() && !WriteRunATec(previous))
+        ok = false;
     CloseRecordset(rows);
     return ok;
 }
