@@ -27,6 +27,7 @@
 class ScreeningEdgesTest : public testing::TestWithParam<TestEngine> {
   protected:
     void SetUp() override {
+        market_.reset();  // its folder goes before the next one is the program's
         market_ = std::make_unique<MarketFixture>(GetParam());
         KABUTO_REQUIRE_MARKET(*market_);
         Settei().FixedToday =
