@@ -91,7 +91,10 @@ class RunWrites {
     void Abandon() {
         if (transaction_) transaction_->Rollback();
     }
-    static void BeginIssue() { IssueSavepointOpen() = ExecuteOnDaily("SAVEPOINT manual_issue"); }
+    static bool BeginIssue() {
+        IssueSavepointOpen() = ExecuteOnDaily("SAVEPOINT manual_issue");
+        return IssueSavepointOpen();
+    }
     // The issue's writes so far taken back; the savepoint stays for the rest of the issue.
     static void TakeBackIssue() {
         if (IssueSavepointOpen()) ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue");
@@ -578,11 +581,13 @@ void BringRecordsTo(const std::vector<IssueInput>& issues, size_t last, const Ru
 
 // An issue's turn on the main thread once its work is computed: the head and the tail
 // under the issue's savepoint.
-// A turn's steps under the issue's savepoint: a failed turn takes its writes back.
+// A turn's steps under the issue's savepoint: a failed turn takes its writes back. One whose
+// savepoint cannot be set ends before its steps: nothing could take them back, and the
+// transaction that refused the savepoint (its connection lost) would refuse them too.
 template <typename Steps>
 IssueEnd UnderIssueSavepoint(bool& rowWriteReached, Steps steps) {
     rowWriteReached = false;
-    RunWrites::BeginIssue();
+    if (!RunWrites::BeginIssue()) return IssueEnd::Failed;
     IssueEnd end = IssueEnd::Failed;
     RunTrapped([&] { end = steps(); });
     if (end == IssueEnd::Failed) RunWrites::TakeBackIssue();

@@ -1,8 +1,13 @@
 // ctest-labels: edges pg
+#include <QObject>
+#include <QProgressBar>
 #include <cstdlib>
 
 #include "foundation/database.h"
+#include "foundation/postgres_driver.h"
 #include "screening_edges_cases.h"
+#include "support/stopped_backend.h"
+#include "ui/progress_window.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, ScreeningEdgesTest, testing::Values(TestEngine::Postgres));
 
@@ -79,4 +84,31 @@ TEST_P(ScreeningEdgesTest, ARunGoesOnWithTheConnectionsTheServerGrants) {
         EXPECT_EQ(ATecBytes(), bytes);
         EXPECT_EQ(ATec().ATecTable, earlier);
     }
+}
+
+// The server process of the run's writes stops answering partway: the run ends, and the user
+// hears of it once, in the program's language, however many statements the lost transaction
+// refuses after it.
+TEST_P(ScreeningEdgesTest, AServerThatStopsAnsweringIsToldOnce) {
+    const struct ShortAnswerLimit {
+        ShortAnswerLimit() { PostgresAnswerLimit() = std::chrono::milliseconds(1500); }
+        ~ShortAnswerLimit() { PostgresAnswerLimit() = kPostgresAnswerLimit; }
+    } shortLimit;
+    RecordsetPtr pid = Daily("SELECT pg_backend_pid()");
+    ASSERT_TRUE(pid);
+    std::optional<StoppedBackend> stopped;
+    const QObject user;
+    QObject::connect(ProgressWindow().Bar(), &QProgressBar::valueChanged, &user, [&](int done) {
+        if (done == 5) stopped.emplace(static_cast<pid_t>(pid->Number(0)));
+    });
+    std::string sql;
+    ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+    sink_.Expect(MsgKind::Warn, kTransactionLostMessage);
+    // Workers read the issues, so that only the run's writes wait on the stopped process.
+    EXPECT_FALSE(RunAnalysisLoop(sql, 4));
+    EXPECT_TRUE(stopped && stopped->Stopped());
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(std::string(kTransactionLostMessage).find_first_of("abcdefghijklmnopqrstuvwxyz"),
+              std::string::npos);
 }
