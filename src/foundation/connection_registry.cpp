@@ -4,7 +4,7 @@
 #include <QSqlError>
 #include <atomic>
 #include <map>
-#include <set>
+#include <utility>
 
 #include "foundation/connection_string.h"
 #include "foundation/postgres_driver.h"
@@ -18,8 +18,9 @@ struct ConnectionRegistry {
     // Connection string -> Qt connection name. The names are counters, never the
     // string, so that no Qt diagnostic can echo a password.
     std::map<std::string, QString, std::less<>> names;
-    // The connection strings whose owner has a transaction open.
-    std::set<std::string, std::less<>> inTransaction;
+    // The connection strings whose owner has a transaction open, each with whether the loss
+    // of its connection has been told.
+    std::map<std::string, bool, std::less<>> inTransaction;
 };
 
 ConnectionRegistry& Registry() {
@@ -63,6 +64,20 @@ bool ReopenWhenEnded(QSqlDatabase& db, bool inTransaction, std::string& error) {
     if (db.open()) return true;
     error = db.lastError().text().toStdString();
     return false;
+}
+
+// The owner's transaction on the catalog, when its connection (in db) was lost; the end of
+// the list when there is no transaction or its connection is whole.
+auto LostTransaction(std::string_view connectionString, QSqlDatabase& db) {
+    auto& registry = Registry();
+    const auto open = registry.inTransaction.find(connectionString);
+    const auto found = registry.names.find(connectionString);
+    if (open == registry.inTransaction.end() || found == registry.names.end())
+        return registry.inTransaction.end();
+    db = QSqlDatabase::database(found->second, false);
+    if (db.isOpen() && PostgresConnectionLoss(db) == PostgresLoss::None)
+        return registry.inTransaction.end();
+    return open;
 }
 
 }  // namespace
@@ -113,7 +128,7 @@ void MarkTransaction(std::string_view connectionString, bool open) {
             found != registry.inTransaction.end())
             registry.inTransaction.erase(found);
     } else {
-        registry.inTransaction.emplace(connectionString);
+        registry.inTransaction.insert_or_assign(std::string(connectionString), false);
     }
 }
 
@@ -121,15 +136,18 @@ bool InOwnTransaction(std::string_view connectionString) {
     return Registry().inTransaction.contains(connectionString);
 }
 
+bool TransactionLossTold(std::string_view connectionString) {
+    QSqlDatabase db;
+    const auto lost = LostTransaction(connectionString, db);
+    return lost != Registry().inTransaction.end() && std::exchange(lost->second, true);
+}
+
 bool ForgetLostTransaction(std::string_view connectionString) {
-    auto& registry = Registry();
-    const auto open = registry.inTransaction.find(connectionString);
-    const auto found = registry.names.find(connectionString);
-    if (open == registry.inTransaction.end() || found == registry.names.end()) return false;
-    QSqlDatabase db = QSqlDatabase::database(found->second, false);
-    if (db.isOpen() && PostgresConnectionLoss(db) == PostgresLoss::None) return false;
+    QSqlDatabase db;
+    const auto lost = LostTransaction(connectionString, db);
+    if (lost == Registry().inTransaction.end()) return false;
     CloseConnection(db);
-    registry.inTransaction.erase(open);
+    Registry().inTransaction.erase(lost);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/error_texts.h"
+
 class QSqlDatabase;
 
 // Opens (or reuses) the connection of a catalog; false with the description in error.
@@ -15,10 +17,6 @@ void DisconnectCatalog(std::string_view connectionString);
 void DisconnectAllCatalogs();
 // Closes the connections of the SQLite catalogs only; those of a server stay open.
 void DisconnectFileCatalogs();
-
-inline constexpr const char* kTransactionLostMessage =
-    "the connection to the database server was lost inside a transaction; the server has "
-    "rolled the transaction back";
 
 // The open connection of a catalog in db: opened on first use, and opened anew when the
 // server has ended it or it was closed for an answer that did not come. Not inside the
@@ -31,6 +29,11 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
 // BEGIN that succeeded to the COMMIT or ROLLBACK that ran.
 void MarkTransaction(std::string_view connectionString, bool open);
 bool InOwnTransaction(std::string_view connectionString);
+// Whether the owner's transaction on the catalog has lost its connection and the user has
+// heard so already. One loss is told once: the first failure asked about a lost transaction
+// counts as its telling, and the statements after it fail without a word until the owner
+// rolls back. False when the transaction's connection is whole, or there is none.
+bool TransactionLossTold(std::string_view connectionString);
 // A rollback of a transaction whose connection was lost: the server has already rolled it
 // back, so the connection is only closed (the next statement opens it anew) and true comes
 // back. False when the transaction's connection is whole, or there is none.

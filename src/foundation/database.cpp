@@ -260,6 +260,12 @@ std::optional<AheadAnswer> TakeReadAhead(const std::string& connectionString,
     return answer;
 }
 
+// A statement's failure shown, but the loss of a transaction's connection once: the
+// statements that its owner still sends before rolling back fail without a word.
+void TellFailure(std::string_view connectionString, const std::string& error) {
+    if (!TransactionLossTold(connectionString)) MsgWarn(error);
+}
+
 template <typename Run>
 bool RunStatement(const CatalogConnection& connection, std::string& statement, Run run) {
     SettleReadAhead(connection.ConnectionString);
@@ -272,7 +278,7 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
     // The statement is rewritten only once its catalog is reached, so after a failed
     // connection the caller still holds the text it wrote.
     if (!open || !JoinReading(connection, db, error)) {
-        MsgWarn(error);
+        TellFailure(connection.ConnectionString, error);
         return false;
     }
     RewriteStatement(statement);
@@ -283,7 +289,7 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
     // failed check has told the user why, and the statement's own answer is dropped.
     if (checkBeside && !beside->Passed()) return false;
     if (ran) return true;
-    MsgWarn(error);
+    TellFailure(connection.ConnectionString, error);
     return false;
 }
 
@@ -686,7 +692,7 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
     QSqlDatabase db;
     std::string error;
     if (!OpenQtConnection(name, db, error)) {
-        MsgWarn(error);
+        TellFailure(name, error);
         return false;
     }
     bool done = false;
@@ -700,7 +706,7 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
     // A COMMIT or ROLLBACK that reached the server ends the transaction whatever it answered.
     MarkTransaction(name, &step == &kBegin && done);
     if (done) return true;
-    MsgWarn(error);
+    TellFailure(name, error);
     return false;
 }
 

@@ -18,6 +18,11 @@ inline constexpr const char* kErrObjectNotSet =
 inline constexpr const char* kErrInputPastEnd = "ファイルの終わりを超えて入力しようとしました。";
 inline constexpr const char* kErrInvalidPropertyValue = "プロパティの値が不正です。";
 inline constexpr const char* kErrPrinterNewPage = "プリンタで新しいページを開始できません。";
+// A statement inside a transaction whose server connection was lost: the server has rolled
+// the transaction back.
+inline constexpr const char* kTransactionLostMessage =
+    "トランザクションの途中でデータベースサーバーとの接続が切れたため、サーバーがトランザクション"
+    "を取り消しました。";
 // A statement's text value holding a NUL, which neither engine can keep whole.
 inline constexpr const char* kErrNulInText =
     "文字列に NUL 文字が含まれているため、実行できません。";

@@ -58,11 +58,14 @@ FieldValue WholeValue(const std::string& value) {
 
 // The DOUBLE PRECISION columns written as whole numbers take any finite number, rounded as
 // the column's format writes it: one past what a 64-bit integer holds is bound as a double.
+// A number near the largest double is whole already, and its fifteen-digit form can lie
+// past it: it is kept as it is.
 FieldValue WholeNumberValue(const std::string& value) {
     if (TrimSpaces(value).empty()) return std::monostate{};
     if (!IsNumericText(value)) throw std::invalid_argument(kErrTypeMismatch);
-    const double whole = RoundDecimalHalfAway(NumericValue(value), 0);
-    if (!std::isfinite(whole)) throw std::overflow_error(kErrOverflow);
+    const double number = NumericValue(value);
+    const double rounded = RoundDecimalHalfAway(number, 0);
+    const double whole = std::isfinite(rounded) ? rounded : number;
     if (std::fabs(whole) < 0x1p63) return static_cast<int64_t>(whole);
     return whole;
 }

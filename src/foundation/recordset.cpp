@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "foundation/error_texts.h"
 #include "platform/number_format.h"
 
 bool IsNull(const FieldValue& value) {
@@ -55,7 +56,11 @@ int Recordset::FieldIndex(std::string_view name) const {
 const FieldValue& Recordset::Field(int index) const {
     if (!open_) throw std::runtime_error("recordset is closed");
     if (Bof() || Eof()) throw std::out_of_range("no current record");
-    return rows_[position_].at(index);
+    // A field past the row is the program's own subscript error, in its own words.
+    const std::vector<FieldValue>& row = rows_[position_];
+    if (index < 0 || static_cast<size_t>(index) >= row.size())
+        throw std::out_of_range(kErrSubscriptOutOfRange);
+    return row[static_cast<size_t>(index)];
 }
 
 const FieldValue& Recordset::Field(std::string_view name) const {

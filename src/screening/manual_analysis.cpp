@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/breakout_signals.h"
@@ -90,7 +91,10 @@ class RunWrites {
     void Abandon() {
         if (transaction_) transaction_->Rollback();
     }
-    static void BeginIssue() { IssueSavepointOpen() = ExecuteOnDaily("SAVEPOINT manual_issue"); }
+    static bool BeginIssue() {
+        IssueSavepointOpen() = ExecuteOnDaily("SAVEPOINT manual_issue");
+        return IssueSavepointOpen();
+    }
     // The issue's writes so far taken back; the savepoint stays for the rest of the issue.
     static void TakeBackIssue() {
         if (IssueSavepointOpen()) ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue");
@@ -391,17 +395,51 @@ IssueEnd WriteIssueTail(const IssueInput& issue, IssueWork& work, bool& rowWrite
     return WriteAnalysisRow(issue.Id) ? IssueEnd::Done : IssueEnd::Failed;
 }
 
+// Whether an issue's work reads its weekly bars: for the weekly lines' signals.
+bool ReadsWeekly(const IssueInput& issue) {
+    return issue.WeeklyLine && Settei().Record.UserSettei.CHK_斜線 == 1;
+}
+
+// The catalogs the work of the run's issues reads: the daily one always, the monthly one
+// for the indicators, the weekly one for the weekly lines.
+std::vector<std::string> CatalogsRead(const std::vector<IssueInput>& issues, const RunInputs& run) {
+    const DatabaseState& database = Database();
+    std::vector<std::string> catalogs = {database.DailyConnection.ConnectionString};
+    if (run.Options.Any()) catalogs.push_back(database.MonthlyConnection.ConnectionString);
+    if (std::any_of(issues.begin(), issues.end(), ReadsWeekly))
+        catalogs.push_back(database.WeeklyConnection.ConnectionString);
+    return catalogs;
+}
+
+// Opens this thread's connections of the catalogs; false when any was refused.
+bool ConnectCatalogs(const std::vector<std::string>& catalogs) {
+    std::string error;
+    return std::all_of(catalogs.begin(), catalogs.end(),
+                       [&](const std::string& catalog) { return ConnectCatalog(catalog, error); });
+}
+
 // Workers that read and compute the issues ahead of the one the main thread writes, each
 // through its own connections and in its own records. The main thread hands the issues
 // out a bounded window ahead, checking the session before each, and takes their work in
 // order; what was computed ahead of a stop is dropped with the workers.
+//
+// A shared server grants a limited number of connections, and other programs hold some:
+// each worker takes its connections before its first issue, and one that the server
+// refuses leaves the issues to the others. The run goes on with the workers the server
+// grants; the last one standing works whatever it is granted, so that a server that
+// grants none ends the run with its refusal told once.
 class IssueWorkers {
   public:
     IssueWorkers(const std::vector<IssueInput>& issues, const RunInputs& run, int threads)
         : issues_(issues),
           run_(run),
+          catalogs_(CatalogsRead(issues, run)),
           work_(issues.size()),
+          standing_(threads),
           window_(static_cast<size_t>(threads) * 4) {
+        // The main thread's reads after the run, which bring its records to the last issue,
+        // take their connections before the workers take theirs.
+        ConnectCatalogs(catalogs_);
         const KagiAnalysisState& main = KagiAnalysis();
         threads_.emplace(threads, [this, families = main.Families, today = main.Today] {
             Work(families, today);
@@ -461,6 +499,7 @@ class IssueWorkers {
         ResetAnalysisState();
         KagiAnalysis().Families = families;
         KagiAnalysis().Today = today;
+        if (!TakeConnections()) return;
         std::unique_lock lock(mutex_);
         for (;;) {
             handedOut_.wait(lock, [&] { return stop_ || next_ < handed_; });
@@ -475,14 +514,29 @@ class IssueWorkers {
         }
     }
 
+    // False when this worker steps aside: a connection was refused and another worker
+    // stands. Its connections close, so that the slots it got go to the others.
+    bool TakeConnections() {
+        if (ConnectCatalogs(catalogs_)) return true;
+        {
+            const std::lock_guard lock(mutex_);
+            if (standing_ == 1) return true;
+            --standing_;
+        }
+        DisconnectAllCatalogs();
+        return false;
+    }
+
     const std::vector<IssueInput>& issues_;
     const RunInputs& run_;
+    const std::vector<std::string> catalogs_;
     std::mutex mutex_;
     std::condition_variable handedOut_;
     std::condition_variable finished_;
     std::vector<std::optional<IssueWork>> work_;
     size_t handed_ = 0;  // issues handed out: those before it
     size_t next_ = 0;    // the next issue a worker takes
+    int standing_;       // workers that have not stepped aside
     bool stop_ = false;
     bool sessionLost_ = false;
     const size_t window_;
@@ -527,11 +581,13 @@ void BringRecordsTo(const std::vector<IssueInput>& issues, size_t last, const Ru
 
 // An issue's turn on the main thread once its work is computed: the head and the tail
 // under the issue's savepoint.
-// A turn's steps under the issue's savepoint: a failed turn takes its writes back.
+// A turn's steps under the issue's savepoint: a failed turn takes its writes back. One whose
+// savepoint cannot be set ends before its steps: nothing could take them back, and the
+// transaction that refused the savepoint (its connection lost) would refuse them too.
 template <typename Steps>
 IssueEnd UnderIssueSavepoint(bool& rowWriteReached, Steps steps) {
     rowWriteReached = false;
-    RunWrites::BeginIssue();
+    if (!RunWrites::BeginIssue()) return IssueEnd::Failed;
     IssueEnd end = IssueEnd::Failed;
     RunTrapped([&] { end = steps(); });
     if (end == IssueEnd::Failed) RunWrites::TakeBackIssue();
@@ -678,8 +734,7 @@ class KeptTurns {
 void SendReadsAhead(const IssueInput& next, const RunInputs& run) {
     SendBarNumbersAhead(next.Id, kDailyTable);
     if (run.Options.Any()) SendBarNumbersAhead(next.Id, kMonthlyTable);
-    if (next.WeeklyLine && Settei().Record.UserSettei.CHK_斜線 == 1)
-        SendBarNumbersAhead(next.Id, kWeeklyTable);
+    if (ReadsWeekly(next)) SendBarNumbersAhead(next.Id, kWeeklyTable);
 }
 
 // Every issue in order, each under its savepoint, committing as it goes. With more than
@@ -827,17 +882,21 @@ bool RunAnalysisLoop(const std::string& sql, int threads) {
     bar->setValue(0);
     Signals() = SignalState{};
     ATecState& atec = ATec();
-    atec.ATecTable.clear();
+    ATecState earlier = std::exchange(atec, ATecState{});
     atec.ATecTable.reserve(static_cast<size_t>(run.Total));
-    atec.ATecCount = 0;
 
     RunWrites writes;
     bool ok = writes.Begin() && ResetAnalysisFlags() &&
               RunTrapped([&] { run.StartDate = DateToNum(Settei().Record.UserSettei.DPC_開始); }) &&
               RunIssues(IssuesOf(*rows), run, writes, ThreadsOfRun(threads));
     if (!writes.Commit()) ok = false;
-    // Whatever the end, the file holds the records this run wrote, counted as many.
-    if (run.Options.Any() && !WriteRunATec(previous)) ok = false;
+    // Whatever the end, the file holds the records this run wrote, counted as many. A run
+    // that wrote none has no results of its own: the earlier ones stay, in the file and for
+    // the compound search.
+    if (run.Options.Any() && atec.ATecTable.empty())
+        atec = std::move(earlier);
+    else if (run.Options.Any() && !WriteRunATec(previous))
+        ok = false;
     CloseRecordset(rows);
     return ok;
 }

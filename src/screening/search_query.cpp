@@ -246,12 +246,16 @@ ListTail MakeSearchWhere(const SearchContext& context) {
 
 std::string MakeSearchOrder(const SearchContext& context) {
     const SearchSettei& settei = context.Settei;
-    const int key = settei.CBO_Fields;
+    const int position = settei.CBO_Fields;
     // A position outside the list names no column: the list keeps the code order.
-    if (key < 0 || key >= static_cast<int>(std::size(kSortKeys))) return kCodeOrder;
-    std::string order = kSortKeys[key];
-    if (settei.OPT_Desc == -1) order += " DESC ";
-    return order + (key == 0 ? ",表示順" : std::string(",") + kCodeOrder);
+    if (position < 0 || position >= static_cast<int>(std::size(kSortKeys))) return kCodeOrder;
+    const std::string key = kSortKeys[position];
+    const bool desc = settei.OPT_Desc == -1;
+    // Every issue has its code.
+    if (position == 0) return key + (desc ? " DESC " : "") + ",表示順";
+    // Rows without a value in the key (an issue never analysed, never turned) come first
+    // upwards and last downwards on every engine: a server would put them at the other end.
+    return key + (desc ? " DESC NULLS LAST," : " NULLS FIRST,") + kCodeOrder;
 }
 
 std::string FilterATec(const SearchContext& context) {

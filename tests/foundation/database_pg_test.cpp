@@ -132,8 +132,8 @@ TEST_P(PostgresRoad, EveryConnectionCarriesItsLivenessAndQuotingSettings) {
 
 // A session the server ended while it sat idle costs no statement: the next one finds the
 // socket closed before it sends anything and runs on a new connection. Inside a
-// transaction every statement fails, so that the caller hears its earlier statements are
-// gone and none runs outside the transaction, until the owner rolls back.
+// transaction every statement fails, so that none runs outside the transaction, until the
+// owner rolls back; the first tells the user that the earlier statements are gone, once.
 TEST_P(PostgresRoad, ASessionEndedByTheServerReconnectsUnlessATransactionWasOpen) {
     const std::string id = market_->Summary().FirstIssueId;
     EndDailySession();
@@ -145,11 +145,11 @@ TEST_P(PostgresRoad, ASessionEndedByTheServerReconnectsUnlessATransactionWasOpen
     EndDailySession();
     {
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn, kTransactionLostMessage)
-            .Expect(MsgKind::Warn, kTransactionLostMessage);
+        sink.Expect(MsgKind::Warn, kTransactionLostMessage);
         EXPECT_EQ(CountMarkets(), -1);
         EXPECT_EQ(CountMarkets(), -1);
         EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(sink.Shown().size(), 1u);
     }
     EXPECT_TRUE(RollbackTrans(daily));
     EXPECT_EQ(CountDaily(id), 300);

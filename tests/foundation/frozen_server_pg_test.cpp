@@ -3,8 +3,6 @@
 // acknowledges every byte) holds no statement for ever: each round trip, the transaction
 // statements included, gives up at the answer limit and closes the connection.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -16,26 +14,9 @@
 #include "foundation/sql_builders.h"
 #include "support/market_fixture.h"
 #include "support/scripted_sink.h"
+#include "support/stopped_backend.h"
 
 namespace {
-
-// The daily catalog's server process stopped; it is sent SIGCONT however the test ends.
-class StoppedBackend {
-  public:
-    explicit StoppedBackend(pid_t pid) : pid_(pid) {
-        stopped_ = pid_ > 0 && kill(pid_, SIGSTOP) == 0;
-    }
-    ~StoppedBackend() { Resume(); }
-    bool Stopped() const { return stopped_; }
-    void Resume() {
-        if (stopped_) kill(pid_, SIGCONT);
-        stopped_ = false;
-    }
-
-  private:
-    pid_t pid_;
-    bool stopped_ = false;
-};
 
 class FrozenServerTest : public testing::Test {
   protected:
@@ -83,19 +64,16 @@ TEST_F(FrozenServerTest, OutsideATransactionTheNextStatementReconnects) {
     EXPECT_NE(Backend(), before);
 }
 
-// Inside a transaction every later statement fails with the lost-transaction message, the
-// COMMIT too: none of them may run outside the transaction they belong to. The owner's
-// rollback ends it without a word, and the statements after it run again.
+// Inside a transaction every later statement fails, the COMMIT too: none of them may run
+// outside the transaction they belong to. The loss is told once, by the statement that met
+// it. The owner's rollback ends it without a word, and the statements after it run again.
 TEST_F(FrozenServerTest, InsideATransactionLaterStatementsFailUntilTheOwnerRollsBack) {
     const std::string id = market_->Summary().FirstIssueId;
     ASSERT_TRUE(BeginTrans(Daily()));
     ASSERT_TRUE(Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 < 20240201", {id}));
     StoppedBackend stopped(Backend());
     ASSERT_TRUE(stopped.Stopped());
-    sink_.Expect(MsgKind::Warn, kPostgresNoAnswerMessage)
-        .Expect(MsgKind::Warn, kTransactionLostMessage)
-        .Expect(MsgKind::Warn, kTransactionLostMessage)
-        .Expect(MsgKind::Warn, kTransactionLostMessage);
+    sink_.Expect(MsgKind::Warn, kPostgresNoAnswerMessage);
     EXPECT_FALSE(Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {id}));
     EXPECT_FALSE(Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {id}));
     EXPECT_EQ(CountDaily(id), -1);
@@ -104,7 +82,7 @@ TEST_F(FrozenServerTest, InsideATransactionLaterStatementsFailUntilTheOwnerRolls
     stopped.Resume();
     EXPECT_TRUE(RollbackTrans(Daily()));
     EXPECT_EQ(CountDaily(id), 300) << "nothing of the transaction was kept";
-    EXPECT_EQ(sink_.Shown().size(), 4u);
+    EXPECT_EQ(sink_.Shown().size(), 1u);
 }
 
 // BEGIN, COMMIT and ROLLBACK wait no longer than any other statement. A COMMIT without an

@@ -66,10 +66,8 @@ class ManualAnalysisTest : public testing::TestWithParam<TestEngine> {
         return rs;
     }
     std::vector<std::string> Ids(const std::string& where = "") {
-        RecordsetPtr rs = Daily("SELECT 銘柄ID FROM TBL銘柄属性 " + where + " ORDER BY 銘柄ID");
-        std::vector<std::string> ids;
-        for (int r = 0; rs && r < rs->RecordCount(); ++r) ids.push_back(FieldText(rs->Row(r)[0]));
-        return ids;
+        return FirstColumnTexts(
+            Daily("SELECT 銘柄ID FROM TBL銘柄属性 " + where + " ORDER BY 銘柄ID"));
     }
     static void AllOptions(int16_t value) {
         UserSettei& user = Settei().Record.UserSettei;
@@ -87,12 +85,8 @@ class ManualAnalysisTest : public testing::TestWithParam<TestEngine> {
         return count;
     }
     // The list query of a compound search with the current conditions: its issue IDs.
-    std::vector<std::string> CompoundSearchIds() {
-        const ListTail tail = MakeListSql(kListCompound);
-        EXPECT_FALSE(tail.Failed);
-        RecordsetPtr rs = Daily(MakeIssueAttrSql(tail.Text), tail.Parameters);
-        std::vector<std::string> ids;
-        for (int r = 0; rs && r < rs->RecordCount(); ++r) ids.push_back(FieldText(rs->Row(r)[0]));
+    static std::vector<std::string> SortedSearchIds() {
+        std::vector<std::string> ids = CompoundSearchIds();
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -223,13 +217,13 @@ TEST_P(ManualAnalysisTest, EveryOptionOnFillsFlagsRowsAndTheResultFile) {
     // The compound search selects by the run's results.
     SearchSettei& search = Settei().Record.SearchSettei;
     search.CHK_高値圏006M = 1;
-    EXPECT_EQ(CompoundSearchIds(), Ids("WHERE 斜線D = 1"));
+    EXPECT_EQ(SortedSearchIds(), Ids("WHERE 斜線D = 1"));
     search.CHK_高値圏006M = 0;
     search.乖離005DMin = {1, 0, "0"};
     std::vector<std::string> above;
     for (const ATecRecord& record : atec.ATecTable)
         if (record.乖離005D >= 0) above.push_back(record.銘柄ID);
-    EXPECT_EQ(CompoundSearchIds(), above);
+    EXPECT_EQ(SortedSearchIds(), above);
 }
 
 TEST_P(ManualAnalysisTest, RatesAcrossASplitAreThoseOfTheAdjustedBars) {

@@ -241,8 +241,10 @@ TEST(SearchTail, EverySortKeyBothWays) {
             in.settei.OPT_Desc = desc;
             std::string expected = "証券コード,表示順";
             if (position < 7) {
-                expected = std::string(keys[position]) + (desc ? " DESC " : "") +
-                           (position == 0 ? ",表示順" : ",証券コード,表示順");
+                const char* nulls = desc ? " DESC NULLS LAST" : " NULLS FIRST";
+                expected = std::string(keys[position]) +
+                           (position == 0 ? std::string(desc ? " DESC " : "") + ",表示順"
+                                          : nulls + std::string(",証券コード,表示順"));
             }
             EXPECT_EQ(MakeSearchOrder(in.Context()), expected) << position << " " << desc;
         }
@@ -369,7 +371,7 @@ TEST_F(SearchSqlTest, AFailedConditionIsShownAndGivesNoTail) {
 TEST_F(SearchSqlTest, TheStartupListIsTheSavedSearchOnlyWhenSaveIsExactlyOne) {
     Tick(Conditions().UpMin, "10");
     Conditions().CBO_Fields = 1;
-    const std::string search = " WHERE (上昇率 >= 10) ORDER BY 株価,証券コード,表示順";
+    const std::string search = " WHERE (上昇率 >= 10) ORDER BY 株価 NULLS FIRST,証券コード,表示順";
     EXPECT_EQ(MakeListSql(kListCompound).Text, search);
     const struct {
         int16_t save;

@@ -1,9 +1,13 @@
 #include "support/market_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "foundation/database.h"
+#include "foundation/issue_list.h"
 #include "foundation/signin.h"
+#include "foundation/sql_builders.h"
 
 namespace {
 std::string Env(const char* name) {
@@ -18,6 +22,22 @@ std::string PostgresTestPrefix() {
     if (host.empty() || port.empty()) return "";
     return PostgresPrefix(host, std::atoi(port.c_str()), Env("KABUTO_PG_USER"),
                           Env("KABUTO_PG_PASSWORD"));
+}
+
+std::vector<std::string> FirstColumnTexts(const RecordsetPtr& rows) {
+    std::vector<std::string> texts;
+    for (int r = 0; rows && r < rows->RecordCount(); ++r)
+        texts.push_back(FieldText(rows->Row(r)[0]));
+    return texts;
+}
+
+std::vector<std::string> CompoundSearchIds() {
+    const ListTail tail = MakeListSql(kListCompound);
+    EXPECT_FALSE(tail.Failed);
+    std::string statement = MakeIssueAttrSql(tail.Text);
+    RecordsetPtr rows;
+    EXPECT_TRUE(ExecuteSql(Database().DailyConnection, statement, rows, tail.Parameters));
+    return FirstColumnTexts(rows);
 }
 
 MarketFixture::MarketFixture(TestEngine engine, MarketSpec size, bool signIn) {

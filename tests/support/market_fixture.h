@@ -14,7 +14,9 @@
 // TestEngine::Postgres carries the ctest label pg (ctest then runs those files one by one).
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "foundation/recordset.h"
 #include "installation.h"
 #include "support/temp_folder.h"
 
@@ -22,6 +24,11 @@ enum class TestEngine { Sqlite, Postgres };
 
 // The connection prefix of the throwaway PostgreSQL server, or "" when none runs.
 std::string PostgresTestPrefix();
+
+// The texts of the first column, row by row: the IDs a query of issues lists.
+std::vector<std::string> FirstColumnTexts(const RecordsetPtr& rows);
+// The issue IDs of the compound search's list under the current conditions, in its order.
+std::vector<std::string> CompoundSearchIds();
 
 class MarketFixture {
   public:

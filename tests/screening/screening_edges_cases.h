@@ -1,0 +1,137 @@
+#pragma once
+// The analysis run and the compound search at their edges, on SQLite and on PostgreSQL: a run
+// that analyses nothing, a volume at the largest double, issues that never turned.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/database.h"
+#include "foundation/issue_list.h"
+#include "foundation/settings.h"
+#include "foundation/sql_builders.h"
+#include "foundation/state.h"
+#include "foundation/text_utils.h"
+#include "platform/app_path.h"
+#include "platform/atomic_file.h"
+#include "screening/atec_file.h"
+#include "screening/commands.h"
+#include "screening/manual_analysis.h"
+#include "screening/state.h"
+#include "support/market_fixture.h"
+#include "support/scripted_sink.h"
+
+class ScreeningEdgesTest : public testing::TestWithParam<TestEngine> {
+  protected:
+    void SetUp() override {
+        market_.reset();  // its folder goes before the next one is the program's
+        market_ = std::make_unique<MarketFixture>(GetParam());
+        KABUTO_REQUIRE_MARKET(*market_);
+        Settei().FixedToday =
+            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
+        LogonPair logon;
+        InitSettei(logon);
+        UserSettei& user = Settei().Record.UserSettei;
+        user.DPC_開始 = FormatDateNumber(market_->Summary().FirstDate + 300);
+        user.CHK_高値圏006M = user.CHK_高値圏120M = user.CHK_MAx = user.CHK_乖離率D =
+            user.CHK_出増005D = 1;
+        Settei().Record.ManualSettei.OPT_全て = -1;
+        InstallScreeningCommands();
+    }
+    void TearDown() override { market_.reset(); }
+
+    RecordsetPtr Run(const CatalogConnection& catalog, std::string statement,
+                     const std::vector<FieldValue>& parameters = {}) {
+        RecordsetPtr rs;
+        EXPECT_TRUE(ExecuteSql(catalog, statement, rs, parameters)) << statement;
+        return rs;
+    }
+    RecordsetPtr Daily(std::string statement, const std::vector<FieldValue>& parameters = {}) {
+        return Run(Database().DailyConnection, std::move(statement), parameters);
+    }
+    std::vector<std::string> Ids(const std::string& where = "") {
+        return FirstColumnTexts(
+            Daily("SELECT 銘柄ID FROM TBL銘柄属性 " + where + " ORDER BY 銘柄ID"));
+    }
+    static std::string ATecBytes() {
+        std::string bytes;
+        ReadWholeFile(AppPath() + kATecFileName, bytes);
+        return bytes;
+    }
+    // An earlier run's results, in the file and in memory as the start-up reads them.
+    static std::vector<ATecRecord> EarlierResults() {
+        const std::vector<ATecRecord> earlier = {{"1301211", -1, 0, -1, 1.5, 2.5},
+                                                 {"1302212", 0, -1, 0, -3.25, 4}};
+        std::string error;
+        EXPECT_TRUE(WriteFileAtomically(AppPath() + kATecFileName, EncodeATec(earlier), error));
+        ATec().ATecTable = earlier;
+        ATec().ATecCount = static_cast<int16_t>(earlier.size());
+        return earlier;
+    }
+
+    std::unique_ptr<MarketFixture> market_;
+    ScriptedSink sink_;
+};
+
+// A run that stops at its first issue has no result of its own: the earlier results stay,
+// in the file and for the compound search.
+TEST_P(ScreeningEdgesTest, ARunThatAnalysesNothingLeavesTheEarlierResults) {
+    const std::vector<ATecRecord> earlier = EarlierResults();
+    const std::string bytes = ATecBytes();
+    // Every issue's monthly bars are unreadable, so the first issue's indicators fail.
+    Run(Database().MonthlyConnection, "ALTER TABLE TBL月次 RENAME COLUMN 終値 TO 終値_old");
+    sink_.Expect(MsgKind::Warn);
+    EXPECT_FALSE(RunManualAnalysis());
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(ATecBytes(), bytes);
+    EXPECT_EQ(ATec().ATecTable, earlier);
+    EXPECT_EQ(ATec().ATecCount, 2);
+}
+
+// The largest volume a double holds is written as it is: its fifteen-digit form would read
+// past every double.
+TEST_P(ScreeningEdgesTest, AVolumeAtTheLargestDoubleIsWrittenAndTheRunGoesOn) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 3u);
+    Daily(
+        "UPDATE TBL日次 SET 出来高 = ? WHERE 銘柄ID = ? AND 日付 = (SELECT MAX(日付) FROM "
+        "TBL日次 WHERE 銘柄ID = ?)",
+        {DBL_MAX, ids[2], ids[2]});
+    EXPECT_TRUE(RunManualAnalysis());
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), ids);
+    EXPECT_EQ(Daily("SELECT 出来高 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {ids[2]})->Number(0),
+              DBL_MAX);
+}
+
+// Issues that never turned come first when the list is ordered by the turn date upwards,
+// and last downwards, on every engine.
+TEST_P(ScreeningEdgesTest, IssuesWithoutATurnDateComeFirstUpwardsAndLastDownwards) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 4u);
+    Daily("UPDATE TBL銘柄属性 SET 転換日 = NULL");
+    Daily("UPDATE TBL銘柄属性 SET 転換日 = 20240301 WHERE 銘柄ID = ?", {ids[1]});
+    Daily("UPDATE TBL銘柄属性 SET 転換日 = 20240105 WHERE 銘柄ID = ?", {ids[3]});
+    SearchSettei& search = Settei().Record.SearchSettei;
+    search.CBO_Fields = 2;
+    const std::vector<std::string> never = FirstColumnTexts(
+        Daily("SELECT a.銘柄ID FROM TBL銘柄属性 a JOIN TBL市場 m ON a.市場コード = m.市場コード "
+              "WHERE a.転換日 IS NULL ORDER BY a.証券コード, m.表示順"));
+    ASSERT_EQ(never.size(), ids.size() - 2);
+    const struct {
+        int16_t desc;
+        std::vector<std::string> turned;
+        bool neverFirst;
+    } cases[] = {{0, {ids[3], ids[1]}, true}, {-1, {ids[1], ids[3]}, false}};
+    for (const auto& c : cases) {
+        search.OPT_Desc = c.desc;
+        std::vector<std::string> expected = c.neverFirst ? never : c.turned;
+        const std::vector<std::string>& rest = c.neverFirst ? c.turned : never;
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        EXPECT_EQ(CompoundSearchIds(), expected) << (c.desc ? "downwards" : "upwards");
+    }
+}
