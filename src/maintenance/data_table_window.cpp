@@ -126,13 +126,28 @@ std::vector<FieldValue> StoredSummaryOf(const std::string& issueId) {
     return record;
 }
 
-// The issue's 日付 values as the catalog holds them, in the order of the bar load.
-bool ReadStoredDates(const std::string& issueId, std::vector<FieldValue>& dates) {
-    std::string statement = "SELECT 日付 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC";
+// The issue's 日付 values as the catalog holds them, in the order of the bar load. SQLite
+// may hold a text or a blob there: its storage class and bytes are read beside it.
+bool ReadStoredDates(const std::string& issueId, std::vector<StoredDateValue>& dates) {
+    const CatalogConnection& daily = Database().DailyConnection;
+    const bool sqlite = EngineOf(daily.ConnectionString) == SqlEngine::Sqlite;
+    std::string statement =
+        sqlite ? "SELECT 日付, typeof(日付), hex(日付) FROM TBL日次 WHERE 銘柄ID = "
+                 "? ORDER BY 日付 DESC"
+               : "SELECT 日付 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC";
     RecordsetPtr rs;
-    if (!ExecuteSql(Database().DailyConnection, statement, rs, {issueId})) return false;
+    if (!ExecuteSql(daily, statement, rs, {issueId})) return false;
     dates.clear();
-    for (int r = 0; r < rs->RecordCount(); ++r) dates.push_back(rs->Row(r).at(0));
+    for (int r = 0; r < rs->RecordCount(); ++r) {
+        const std::vector<FieldValue>& row = rs->Row(r);
+        StoredDateValue& date = dates.emplace_back();
+        date.Value = row.at(0);
+        if (!sqlite) continue;
+        const std::string storageClass = FieldText(row.at(1));
+        if (storageClass != "text" && storageClass != "blob") continue;
+        date.StorageClass = storageClass;
+        date.Hex = FieldText(row.at(2));
+    }
     return true;
 }
 
@@ -355,7 +370,7 @@ bool FRM_データ表::LoadDailyRows() {
         fgr日次_->setEnabled(false);
         return false;
     }
-    std::vector<FieldValue> storedDates;
+    std::vector<StoredDateValue> storedDates;
     if (DailyRowTable::NeedsStoredDates(numbers) && !ReadStoredDates(TableIssueId, storedDates)) {
         fgr日次_->setEnabled(false);
         cmdAdd_->setEnabled(false);
@@ -684,8 +699,7 @@ void FRM_データ表::CMD_Add_Click() {
     RunTrapped([this] {
         int32_t date = 0;
         if (!chkAdd_->isChecked()) {
-            date = rows_.Count() == 0 ? DateNumberOf(Today())
-                                      : DateNumberOf(DateOfNumber(rows_.Row(1).Date).addDays(1));
+            date = rows_.DateAfterNewest(DateNumberOf(Today()));
         } else {
             date = DateNumberOf(dpcAdd_->date());
             if (rows_.HasDate(date)) {
