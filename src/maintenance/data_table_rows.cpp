@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "analysis/dates.h"
 #include "foundation/error_texts.h"
@@ -291,6 +292,17 @@ int DailyRowTable::FirstRowToWrite() const {
     for (int r = 1; r <= Count(); ++r)
         if (!Row(r).State.empty()) return r;
     return 0;
+}
+
+void DailyRowTable::MarkAsStored(const std::vector<StoredDateValue>& storedDates) {
+    std::unordered_set<int32_t> stored;
+    for (const StoredDateValue& date : storedDates) {
+        if (!date.StorageClass.empty() || IsNull(date.Value)) continue;
+        const double number = FieldNumber(date.Value);
+        if (IsRealDate(number)) stored.insert(static_cast<int32_t>(number));
+    }
+    for (DailyRow& row : rows_)
+        if (!row.State.empty()) row.State = stored.contains(row.Date) ? kRowChange : kRowAdd;
 }
 
 std::vector<BoundStatement> DailyRowTable::SaveStatements(const std::string& issueId,

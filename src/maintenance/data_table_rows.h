@@ -147,6 +147,10 @@ class DailyRowTable {
     // The first marked row, or row 1 when DeletedDates has any entry; 0 when nothing is
     // to be saved (or there are no rows).
     int FirstRowToWrite() const;
+    // Each marked row made an INSERT where the catalog holds no row of its date and an
+    // UPDATE where it does: after a save whose outcome is unknown, the rows it wrote may be
+    // stored or not.
+    void MarkAsStored(const std::vector<StoredDateValue>& storedDates);
     // The statements of a save: every INSERT and UPDATE from firstRow down, then the
     // DELETEs in removal order.
     std::vector<BoundStatement> SaveStatements(const std::string& issueId, int firstRow) const;

@@ -339,6 +339,7 @@ void FRM_データ表::ShowIssueData() {
         const IssueSelectionState& selection = IssueSelection();
         TableIssueId = selection.IssueWorkArray.at(selection.CurrentIssuePos).IssueId;
         rows_.Clear();
+        storedRowsUnsure_ = false;
         HideGrid(*fgr日次_);
         InitDataGrid();
         if (LoadDailyRows()) FillDataGrid();
@@ -825,7 +826,8 @@ bool FRM_データ表::SaveChanges() {
 }
 
 // The rows and the issue's summary commit together or not at all: after a failure the
-// rows keep their states, so a second OK writes each of them once.
+// rows keep their states, so a second OK writes each of them once. A COMMIT that got no
+// answer may have been saved all the same: the next save first reads what is stored.
 bool FRM_データ表::SaveInTransaction(int firstRow) {
     bool saved = false;
     {
@@ -833,16 +835,26 @@ bool FRM_データ表::SaveInTransaction(int firstRow) {
         // A statement that cannot be made (a date the rows cannot name) throws: the save
         // fails like a refused statement, and the guard rolls back what was written.
         IgnoringErrors([&] {
-            saved = transaction.IsOpen() && WriteDailyRows(firstRow) && UpdateIssueSummary() &&
-                    transaction.Commit();
+            saved = transaction.IsOpen() && MarkRowsAsStored() && WriteDailyRows(firstRow) &&
+                    UpdateIssueSummary() && transaction.Commit();
         });
+        if (transaction.OutcomeUnknown()) storedRowsUnsure_ = true;
     }
     if (!saved) {
-        MsgWarn(kUpdateFailedMessage);
+        MsgWarn(storedRowsUnsure_ ? kDtSaveUnsure : kUpdateFailedMessage);
         return false;
     }
+    storedRowsUnsure_ = false;
     rows_.ClearDeletedDates();
     ShowSummaryInList();
+    return true;
+}
+
+bool FRM_データ表::MarkRowsAsStored() {
+    if (!storedRowsUnsure_) return true;
+    std::vector<StoredDateValue> dates;
+    if (!ReadStoredDates(TableIssueId, dates)) return false;
+    rows_.MarkAsStored(dates);
     return true;
 }
 
