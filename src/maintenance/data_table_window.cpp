@@ -359,6 +359,11 @@ void FRM_データ表::InitDataGrid() {
     grid.SetRow(0);
     for (int col = kDtColDate; col < kDtCols; ++col) grid.SetTextMatrix(0, col, kHeaders[col]);
     SetDataTableGridLayout(grid);
+    // The window is laid out around every column and the scroll bar beside them: at its own
+    // size no value is cut at the grid's edge.
+    int width = 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
+    for (int col = 0; col < grid.Cols(); ++col) width += TwipsToPixels(grid.ColWidth(col));
+    grid.setMinimumWidth(width);
 }
 
 bool FRM_データ表::LoadDailyRows() {
