@@ -131,10 +131,8 @@ std::vector<FieldValue> StoredSummaryOf(const std::string& issueId) {
 bool ReadStoredDates(const std::string& issueId, std::vector<StoredDateValue>& dates) {
     const CatalogConnection& daily = Database().DailyConnection;
     const bool sqlite = EngineOf(daily.ConnectionString) == SqlEngine::Sqlite;
-    std::string statement =
-        sqlite ? "SELECT 日付, typeof(日付), hex(日付) FROM TBL日次 WHERE 銘柄ID = "
-                 "? ORDER BY 日付 DESC"
-               : "SELECT 日付 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC";
+    std::string statement = sqlite ? "SELECT 日付, typeof(日付), hex(日付)" : "SELECT 日付";
+    statement += " FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC";
     RecordsetPtr rs;
     if (!ExecuteSql(daily, statement, rs, {issueId})) return false;
     dates.clear();
