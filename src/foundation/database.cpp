@@ -685,7 +685,11 @@ constexpr TransactionStep kBegin{"BEGIN", &QSqlDatabase::transaction};
 constexpr TransactionStep kCommit{"COMMIT", &QSqlDatabase::commit};
 constexpr TransactionStep kRollback{"ROLLBACK", &QSqlDatabase::rollback};
 
-static bool RunTransactionStep(const CatalogConnection& connection, const TransactionStep& step) {
+// unknown, when given, tells after a failed step whether the server may still have done it:
+// a COMMIT it was sent and never answered (the answer limit passed, or the connection broke
+// while the answer was awaited).
+static bool RunTransactionStep(const CatalogConnection& connection, const TransactionStep& step,
+                               bool* unknown = nullptr) {
     const std::string& name = connection.ConnectionString;
     SettleReadAhead(name);
     if (&step == &kRollback && ForgetLostTransaction(name)) return true;
@@ -699,6 +703,7 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
     CountRoundTrip();
     if (PGconn* handle = PostgresHandle(db)) {
         done = RunOnPostgres(handle, step.Text, {}, nullptr, error);
+        if (unknown) *unknown = !done && PostgresAnswerLost(handle, error);
     } else {
         done = (db.*step.Qt)();
         if (!done) error = db.lastError().text().toStdString();
@@ -758,7 +763,7 @@ bool TransactionGuard::Commit(const std::vector<const CatalogConnection*>& order
             sequence.push_back(&open);
     for (Open* open : sequence) {
         if (!open->InTransaction) continue;
-        if (!CommitTrans(open->Catalog)) {
+        if (!RunTransactionStep(open->Catalog, kCommit, &outcomeUnknown_)) {
             Rollback();
             return false;
         }

@@ -217,6 +217,9 @@ class TransactionGuard {
     bool Commit(const std::vector<const CatalogConnection*>& order = {});
     // Rolls back every catalog still open.
     void Rollback();
+    // After a failed Commit: whether the COMMIT that failed may still have been saved, its
+    // server having been sent it and given no answer.
+    bool OutcomeUnknown() const { return outcomeUnknown_; }
 
   private:
     struct Open {
@@ -225,6 +228,7 @@ class TransactionGuard {
     };
     std::vector<Open> catalogs_;
     bool began_ = false;
+    bool outcomeUnknown_ = false;
 };
 
 // The engine behind the connection string.

@@ -153,6 +153,11 @@ bool PostgresInTransaction(PGconn* handle) {
     return PQtransactionStatus(handle) == PQTRANS_INTRANS;
 }
 
+bool PostgresAnswerLost(PGconn* handle, const std::string& error) {
+    return error == kPostgresCommitUnknownMessage || error == kPostgresNoAnswerMessage ||
+           PQstatus(handle) == CONNECTION_BAD;
+}
+
 namespace {
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;

@@ -51,6 +51,9 @@ inline constexpr const char* kPostgresCommitUnknownMessage =
 PGconn* PostgresHandle(const QSqlDatabase& db);
 // Whether the connection is inside a transaction that has had no error.
 bool PostgresInTransaction(PGconn* handle);
+// Whether a statement that failed with error on the connection was sent and got no answer,
+// so that the server may still have carried it out.
+bool PostgresAnswerLost(PGconn* handle, const std::string& error);
 
 // Drops what is kept prepared on db's handle: before the connection closes.
 void ForgetPostgresStatements(const QSqlDatabase& db);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "analysis/dates.h"
 #include "foundation/error_texts.h"
@@ -38,13 +39,14 @@ PullRule PullRuleOf(int col) {
     }
 }
 
+std::chrono::year_month_day DayOf(int32_t date) {
+    return {std::chrono::year(date / 10000), std::chrono::month(date / 100 % 100),
+            std::chrono::day(date % 100)};
+}
+
 bool IsRealDate(double date) {
     if (!(date >= 10000101 && date <= 99991231) || date != std::trunc(date)) return false;
-    const auto number = static_cast<int32_t>(date);
-    const std::chrono::year_month_day day{std::chrono::year(number / 10000),
-                                          std::chrono::month(number / 100 % 100),
-                                          std::chrono::day(number % 100)};
-    return day.ok();
+    return DayOf(static_cast<int32_t>(date)).ok();
 }
 
 // A stored date as the whole number the rows sort by: out-of-range numbers and texts are
@@ -58,6 +60,11 @@ int32_t SortDate(double date) {
 
 void CheckValueColumn(int col) {
     if (col < kDtColOpen || col > kDtColVolume) throw std::out_of_range(kErrSubscriptOutOfRange);
+}
+
+// A date the rows write must be one: a row under no date would be stored under 0.
+void RequireRealDate(int32_t date) {
+    if (!IsRealDate(date)) throw std::out_of_range(kErrOverflow);
 }
 
 }  // namespace
@@ -97,10 +104,11 @@ FieldValue DailyValue::Bound() const {
 }
 
 std::string DailyRow::DateText() const {
-    if (Odd && !IsNull(StoredDate) && !IsRealDate(Date)) {
-        if (const auto* text = std::get_if<std::string>(&StoredDate)) return *text;
-        if (const auto* whole = std::get_if<int64_t>(&StoredDate)) return std::to_string(*whole);
-        return PlainNumber(FieldNumber(StoredDate));
+    const FieldValue& stored = StoredDate.Value;
+    if (Odd && !IsNull(stored) && !IsRealDate(Date)) {
+        if (const auto* text = std::get_if<std::string>(&stored)) return *text;
+        if (const auto* whole = std::get_if<int64_t>(&stored)) return std::to_string(*whole);
+        return PlainNumber(FieldNumber(stored));
     }
     // A stored date of eight digits, written without the general formatter: a fill writes
     // one for each of thousands of rows.
@@ -123,7 +131,7 @@ bool DailyRowTable::BlankDeletedDate(const std::string& dateText) {
     const auto deleted = std::find(deletedDates_.begin(), deletedDates_.end(), dateText);
     if (deleted == deletedDates_.end()) return false;
     deleted->clear();
-    deletedKeys_[static_cast<size_t>(deleted - deletedDates_.begin())] = std::monostate{};
+    deletedKeys_[static_cast<size_t>(deleted - deletedDates_.begin())] = {};
     return true;
 }
 
@@ -133,7 +141,7 @@ bool DailyRowTable::NeedsStoredDates(const NumberRows& rows) {
     return false;
 }
 
-void DailyRowTable::Fill(const NumberRows& rows, const std::vector<FieldValue>& storedDates) {
+void DailyRowTable::Fill(const NumberRows& rows, const std::vector<StoredDateValue>& storedDates) {
     Clear();
     rows_.resize(static_cast<size_t>(rows.RecordCount()));
     for (int r = 0; r < rows.RecordCount(); ++r) {
@@ -150,7 +158,7 @@ void DailyRowTable::Fill(const NumberRows& rows, const std::vector<FieldValue>& 
         if (static_cast<size_t>(r) < storedDates.size())
             row.StoredDate = storedDates[static_cast<size_t>(r)];
         else if (realDate || date == std::trunc(date))
-            row.StoredDate = date;
+            row.StoredDate.Value = date;
     }
 }
 
@@ -193,6 +201,7 @@ DailyRowTable::DateCheck DailyRowTable::CheckNewDate(int gridRow, int32_t date) 
 }
 
 int DailyRowTable::MoveToDate(int gridRow, int32_t date) {
+    RequireRealDate(date);
     DailyRow moved = Row(gridRow);
     moved.State = kRowAdd;
     moved.Date = date;
@@ -214,7 +223,7 @@ void DailyRowTable::DeleteRows(int first, int last) {
         DailyRow& row = rows_[static_cast<size_t>(r - 1)];
         if (row.State != kRowAdd) {
             deletedDates_.push_back(row.DateText());
-            deletedKeys_.push_back(row.Odd ? row.StoredDate : FieldValue{int64_t{row.Date}});
+            deletedKeys_.push_back(row.Odd ? row.StoredDate : StoredDateValue{int64_t{row.Date}});
         }
         row.State = kRowRemoving;
     }
@@ -227,7 +236,18 @@ bool DailyRowTable::HasDate(int32_t date) const {
                        [date](const DailyRow& row) { return row.Date == date; });
 }
 
+int32_t DailyRowTable::DateAfterNewest(int32_t today) const {
+    const auto newest = std::find_if(rows_.begin(), rows_.end(),
+                                     [](const DailyRow& row) { return IsRealDate(row.Date); });
+    if (newest == rows_.end()) return today;
+    const std::chrono::year_month_day next{std::chrono::sys_days(DayOf(newest->Date)) +
+                                           std::chrono::days(1)};
+    return static_cast<int32_t>(int(next.year()) * 10000 + int(unsigned(next.month())) * 100 +
+                                int(unsigned(next.day())));
+}
+
 int DailyRowTable::AddRow(int32_t date) {
+    RequireRealDate(date);
     DailyRow added;
     added.Date = date;
     added.State = kRowAdd;
@@ -274,12 +294,25 @@ int DailyRowTable::FirstRowToWrite() const {
     return 0;
 }
 
+void DailyRowTable::MarkAsStored(const std::vector<StoredDateValue>& storedDates) {
+    std::unordered_set<int32_t> stored;
+    for (const StoredDateValue& date : storedDates) {
+        if (!date.StorageClass.empty() || IsNull(date.Value)) continue;
+        const double number = FieldNumber(date.Value);
+        if (IsRealDate(number)) stored.insert(static_cast<int32_t>(number));
+    }
+    for (DailyRow& row : rows_)
+        if (!row.State.empty()) row.State = stored.contains(row.Date) ? kRowChange : kRowAdd;
+}
+
 std::vector<BoundStatement> DailyRowTable::SaveStatements(const std::string& issueId,
                                                           int firstRow) const {
     static const std::string insert = MakeDailyInsertSql("?,?,?,?,?,?,?");
     static const std::string update = MakeDailyUpdateSql(
         "始値 = ?,高値 = ?,安値 = ?,終値 = ?,出来高 = ? WHERE (銘柄ID = ? AND 日付 = ?)");
     static const std::string remove = MakeDailyDeleteSql("銘柄ID = ? AND 日付 = ?");
+    static const std::string removeBytes =
+        MakeDailyDeleteSql("銘柄ID = ? AND typeof(日付) = ? AND hex(日付) = ?");
     std::vector<BoundStatement> statements;
     for (int r = std::max(firstRow, 1); r <= Count(); ++r) {
         const DailyRow& row = Row(r);
@@ -298,8 +331,12 @@ std::vector<BoundStatement> DailyRowTable::SaveStatements(const std::string& iss
     // A removed row is deleted by its date as stored, so that a row whose date the grid
     // cannot show never deletes another row.
     for (size_t i = 0; i < deletedDates_.size(); ++i) {
-        if (deletedDates_[i].empty() || IsNull(deletedKeys_[i])) continue;
-        statements.push_back({remove, {issueId, deletedKeys_[i]}});
+        const StoredDateValue& key = deletedKeys_[i];
+        if (deletedDates_[i].empty() || IsNull(key.Value)) continue;
+        if (key.StorageClass.empty())
+            statements.push_back({remove, {issueId, key.Value}});
+        else
+            statements.push_back({removeBytes, {issueId, key.StorageClass, key.Hex}});
     }
     return statements;
 }

@@ -44,6 +44,15 @@ struct DailyValue {
     static DailyValue Written(double value) { return {value, false}; }
 };
 
+// A 日付 as the catalog holds it, to delete its row by. SQLite keeps a text or a blob given
+// for the integer 日付 as it was given; such a value is named by its storage class and the
+// hex of its bytes, since a bound text names no blob, nor a text that holds a NUL.
+struct StoredDateValue {
+    FieldValue Value;
+    std::string StorageClass;  // SQLite's "text" or "blob"; empty for a number
+    std::string Hex;
+};
+
 struct DailyRow {
     std::string State;
     int32_t Date = 0;                  // yyyymmdd
@@ -52,7 +61,7 @@ struct DailyRow {
     // that is no finite number): shown as stored, never edited or re-dated, and deleted by
     // its stored date, which StoredDate keeps.
     bool Odd = false;
-    FieldValue StoredDate;
+    StoredDateValue StoredDate;
 
     DailyValue& Value(int col) { return Values.at(col - kDtColOpen); }
     const DailyValue& Value(int col) const { return Values.at(col - kDtColOpen); }
@@ -77,7 +86,7 @@ class DailyRowTable {
     // The rows of 日付,始値,高値,安値,終値,出来高, newest first, all as stored. storedDates,
     // when given, holds each row's 日付 as the catalog holds it (a text where one is
     // stored), for rows whose date is no eight-digit date.
-    void Fill(const NumberRows& rows, const std::vector<FieldValue>& storedDates = {});
+    void Fill(const NumberRows& rows, const std::vector<StoredDateValue>& storedDates = {});
     // True when a number read as a date is no eight-digit date, so that the rows' stored
     // dates are to be read as they are.
     static bool NeedsStoredDates(const NumberRows& rows);
@@ -111,9 +120,13 @@ class DailyRowTable {
     void DeleteRows(int first, int last);
     // True when a row has the date.
     bool HasDate(int32_t date) const;
+    // The date of a row added without a chosen one: the day after the newest real date, or
+    // today when no row has one. A stored date that is no date never gives it.
+    int32_t DateAfterNewest(int32_t today) const;
     // Appends a row dated date (prices 0, volume 1) and sorts the rows again. The row is
     // "Change" when a removed stored row had the date (its DeletedDates entry is blanked),
-    // else "Add". Returns the new row's grid row.
+    // else "Add". Returns the new row's grid row. A date that is no date throws: such a
+    // row is never written.
     int AddRow(int32_t date);
 
     // The rows of a period, newest first; start or end 0 when that side is open. Empty
@@ -134,6 +147,10 @@ class DailyRowTable {
     // The first marked row, or row 1 when DeletedDates has any entry; 0 when nothing is
     // to be saved (or there are no rows).
     int FirstRowToWrite() const;
+    // Each marked row made an INSERT where the catalog holds no row of its date and an
+    // UPDATE where it does: after a save whose outcome is unknown, the rows it wrote may be
+    // stored or not.
+    void MarkAsStored(const std::vector<StoredDateValue>& storedDates);
     // The statements of a save: every INSERT and UPDATE from firstRow down, then the
     // DELETEs in removal order.
     std::vector<BoundStatement> SaveStatements(const std::string& issueId, int firstRow) const;
@@ -147,5 +164,5 @@ class DailyRowTable {
     std::vector<DailyRow> rows_;
     std::vector<std::string> deletedDates_;
     // The stored date each DeletedDates entry deletes by, entry for entry.
-    std::vector<FieldValue> deletedKeys_;
+    std::vector<StoredDateValue> deletedKeys_;
 };

@@ -126,13 +126,26 @@ std::vector<FieldValue> StoredSummaryOf(const std::string& issueId) {
     return record;
 }
 
-// The issue's 日付 values as the catalog holds them, in the order of the bar load.
-bool ReadStoredDates(const std::string& issueId, std::vector<FieldValue>& dates) {
-    std::string statement = "SELECT 日付 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC";
+// The issue's 日付 values as the catalog holds them, in the order of the bar load. SQLite
+// may hold a text or a blob there: its storage class and bytes are read beside it.
+bool ReadStoredDates(const std::string& issueId, std::vector<StoredDateValue>& dates) {
+    const CatalogConnection& daily = Database().DailyConnection;
+    const bool sqlite = EngineOf(daily.ConnectionString) == SqlEngine::Sqlite;
+    std::string statement = sqlite ? "SELECT 日付, typeof(日付), hex(日付)" : "SELECT 日付";
+    statement += " FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC";
     RecordsetPtr rs;
-    if (!ExecuteSql(Database().DailyConnection, statement, rs, {issueId})) return false;
+    if (!ExecuteSql(daily, statement, rs, {issueId})) return false;
     dates.clear();
-    for (int r = 0; r < rs->RecordCount(); ++r) dates.push_back(rs->Row(r).at(0));
+    for (int r = 0; r < rs->RecordCount(); ++r) {
+        const std::vector<FieldValue>& row = rs->Row(r);
+        StoredDateValue& date = dates.emplace_back();
+        date.Value = row.at(0);
+        if (!sqlite) continue;
+        const std::string storageClass = FieldText(row.at(1));
+        if (storageClass != "text" && storageClass != "blob") continue;
+        date.StorageClass = storageClass;
+        date.Hex = FieldText(row.at(2));
+    }
     return true;
 }
 
@@ -324,6 +337,7 @@ void FRM_データ表::ShowIssueData() {
         const IssueSelectionState& selection = IssueSelection();
         TableIssueId = selection.IssueWorkArray.at(selection.CurrentIssuePos).IssueId;
         rows_.Clear();
+        storedRowsUnsure_ = false;
         HideGrid(*fgr日次_);
         InitDataGrid();
         if (LoadDailyRows()) FillDataGrid();
@@ -343,6 +357,11 @@ void FRM_データ表::InitDataGrid() {
     grid.SetRow(0);
     for (int col = kDtColDate; col < kDtCols; ++col) grid.SetTextMatrix(0, col, kHeaders[col]);
     SetDataTableGridLayout(grid);
+    // The window is laid out around every column and the scroll bar beside them: at its own
+    // size no value is cut at the grid's edge.
+    int width = 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
+    for (int col = 0; col < grid.Cols(); ++col) width += TwipsToPixels(grid.ColWidth(col));
+    grid.setMinimumWidth(width);
 }
 
 bool FRM_データ表::LoadDailyRows() {
@@ -355,7 +374,7 @@ bool FRM_データ表::LoadDailyRows() {
         fgr日次_->setEnabled(false);
         return false;
     }
-    std::vector<FieldValue> storedDates;
+    std::vector<StoredDateValue> storedDates;
     if (DailyRowTable::NeedsStoredDates(numbers) && !ReadStoredDates(TableIssueId, storedDates)) {
         fgr日次_->setEnabled(false);
         cmdAdd_->setEnabled(false);
@@ -684,8 +703,7 @@ void FRM_データ表::CMD_Add_Click() {
     RunTrapped([this] {
         int32_t date = 0;
         if (!chkAdd_->isChecked()) {
-            date = rows_.Count() == 0 ? DateNumberOf(Today())
-                                      : DateNumberOf(DateOfNumber(rows_.Row(1).Date).addDays(1));
+            date = rows_.DateAfterNewest(DateNumberOf(Today()));
         } else {
             date = DateNumberOf(dpcAdd_->date());
             if (rows_.HasDate(date)) {
@@ -811,7 +829,8 @@ bool FRM_データ表::SaveChanges() {
 }
 
 // The rows and the issue's summary commit together or not at all: after a failure the
-// rows keep their states, so a second OK writes each of them once.
+// rows keep their states, so a second OK writes each of them once. A COMMIT that got no
+// answer may have been saved all the same: the next save first reads what is stored.
 bool FRM_データ表::SaveInTransaction(int firstRow) {
     bool saved = false;
     {
@@ -819,16 +838,26 @@ bool FRM_データ表::SaveInTransaction(int firstRow) {
         // A statement that cannot be made (a date the rows cannot name) throws: the save
         // fails like a refused statement, and the guard rolls back what was written.
         IgnoringErrors([&] {
-            saved = transaction.IsOpen() && WriteDailyRows(firstRow) && UpdateIssueSummary() &&
-                    transaction.Commit();
+            saved = transaction.IsOpen() && MarkRowsAsStored() && WriteDailyRows(firstRow) &&
+                    UpdateIssueSummary() && transaction.Commit();
         });
+        if (transaction.OutcomeUnknown()) storedRowsUnsure_ = true;
     }
     if (!saved) {
-        MsgWarn(kUpdateFailedMessage);
+        MsgWarn(storedRowsUnsure_ ? kDtSaveUnsure : kUpdateFailedMessage);
         return false;
     }
+    storedRowsUnsure_ = false;
     rows_.ClearDeletedDates();
     ShowSummaryInList();
+    return true;
+}
+
+bool FRM_データ表::MarkRowsAsStored() {
+    if (!storedRowsUnsure_) return true;
+    std::vector<StoredDateValue> dates;
+    if (!ReadStoredDates(TableIssueId, dates)) return false;
+    rows_.MarkAsStored(dates);
     return true;
 }
 

@@ -28,6 +28,10 @@ inline constexpr const char* kDtDeletedQuestion = "ﾃﾞｰﾀが削除され�
 inline constexpr const char* kDtNoPeriod = "期間が指定されていません。";
 inline constexpr const char* kDtPeriodOutside = "指定された期間はﾃﾞｰﾀに存在しません。";
 inline constexpr const char* kDtDeleteQuestion = "選択された日付のﾃﾞｰﾀを削除しますか？";
+// After a save whose COMMIT got no answer: the next save first reads which rows are stored.
+inline constexpr const char* kDtSaveUnsure =
+    "ﾃﾞｰﾀが保存されたかどうか分かりません。もう一度更新すると、保存されている内容を確かめてから"
+    "書き込みます。";
 
 class FRM_データ表 : public QDialog {
   public:
@@ -115,6 +119,9 @@ class FRM_データ表 : public QDialog {
     void OpenCellEditor();
     void StepIssue(int step);
     bool SaveInTransaction(int firstRow);
+    // Inside the save's transaction, after a save whose outcome is unknown: the rows' marks
+    // set from the dates the catalog now holds.
+    bool MarkRowsAsStored();
     void ShowSummaryInList();
     void ApplyGridToChart();
     // The rows of the period (after ValidatePeriod).
@@ -148,6 +155,8 @@ class FRM_データ表 : public QDialog {
     DailyRowTable rows_;
     bool closed_ = false;
     bool committingText_ = false;  // a commit's message box must not start another
+    // A save's COMMIT got no answer: the catalog may or may not hold what it wrote.
+    bool storedRowsUnsure_ = false;
 };
 
 // The hook behind the window's ApplyGridToChart: the grid's series handed to the text-data

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "foundation/state.h"
 #include "foundation/text_utils.h"
@@ -59,6 +60,8 @@ FRM_注目::FRM_注目(QWidget* parent) : QDialog(parent) {
 
     number_->setMaxLength(kNumberLength);
     number_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The spinner stands beside the box, covering none of it.
+    spinner->move(std::max(spinner->x(), WidenToShowDigits(number_)), spinner->y());
     BindDigitBox(number_);
     spinner->OnUp([this] {
         RunTrapped([this] {

@@ -122,6 +122,7 @@ void FRM_銘柄検索::BuildControls() {
                          1680, 2760, 492, 264);
     code_->setMaxLength(kCodeLength);
     code_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    WidenToShowDigits(code_);
     ok_ =
         PlaceControl(new QPushButton(QStringLiteral("OK"), this), "CMD_OK", 2880, 3420, 1200, 310);
     auto* cancel =

@@ -1,7 +1,12 @@
 #include "ui/list_dialogs.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 
 #include "platform/flex_grid.h"
 #include "platform/twips.h"
@@ -12,6 +17,8 @@ constexpr uint32_t kCyan = 0xFFFF00;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kSeparatorHeight = 30;
+// A line edit sets its text this far inside its contents on either side.
+constexpr int kLineEditMargin = 2;
 
 }  // namespace
 
@@ -23,6 +30,29 @@ void PlaceWidget(QWidget* control, const char* name, int left, int top, int widt
     if (*name) control->setObjectName(Utf8(name));
     control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
                          TwipsToPixels(height));
+}
+
+int LineEditTextRoom(const QLineEdit& box) {
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.rect = box.contentsRect();
+    option.lineWidth =
+        box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    const QMargins text = box.textMargins();
+    return box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box).width() -
+           text.left() - text.right() - 2 * kLineEditMargin;
+}
+
+int WidenToShowDigits(QLineEdit* box) {
+    const QFontMetrics metrics(box->font());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    // The cursor stands after the last digit.
+    const int needed = digit * box->maxLength() + 1;
+    const int room = LineEditTextRoom(*box);
+    if (needed > room) box->resize(box->width() + needed - room, box->height());
+    return box->geometry().right() + 1;
 }
 
 void StyleListGrid(FlexGrid& grid) {
