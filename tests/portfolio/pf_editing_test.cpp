@@ -332,6 +332,30 @@ TEST_F(PfEditingTest, ANotchOverTheScrollBarCommitsAndMovesOneRow) {
     EXPECT_EQ(window_->WorkLists()[0][0].Quantity, 42);
 }
 
+// The editor opens with the cell's number selected, so that what is typed replaces it.
+TEST_F(PfEditingTest, TypingIntoAFreshlyOpenedEditorReplacesTheNumber) {
+    SetList(0, {{"3001211", 100, 500, 0, 0, 20240105}});
+    SetList(1, {{"3005211", 3, 0, 0, 0, 20240105}});
+    FRM_PF& window = Open(0);
+    DoubleClick(1, kPfColQuantity);
+    ASSERT_TRUE(Text()->isVisible());
+    QTest::keyClicks(Text(), QStringLiteral("5"));
+    QTest::keyClick(Text(), Qt::Key_Return);
+    EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "5");
+    EXPECT_EQ(window.WorkLists()[0][0].Quantity, 5);
+
+    // The editor that 適用 opens on an entry still incomplete.
+    ScriptedSink sink;
+    sink.Expect(MsgKind::OkCancel, kPfSaveQuestion, kAnswerOk).Expect(MsgKind::Warn, kPfAboveZero);
+    Button("CMD_Set")->click();
+    EXPECT_TRUE(sink.AllShown());
+    ASSERT_TRUE(Text()->isVisible());
+    EXPECT_EQ(window.Tab(), 1);
+    ASSERT_EQ(Grid().Col(), kPfColUnitPrice);
+    QTest::keyClicks(Text(), QStringLiteral("7"));
+    EXPECT_EQ(Text()->text(), "7");
+}
+
 TEST_F(PfEditingTest, PrintHandsTheRowsToTheDialogAndNewsTellsWhenThereIsNone) {
     SetList(0, Entries(4));
     Open(0);
