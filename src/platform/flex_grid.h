@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/range_errors.h"
+
 class FlexGridModel;
 
 // Column alignment, with the values of the grid's alignment constants.
@@ -59,7 +61,7 @@ bool ReadGridNumber(std::string_view text, double& value);
 // The error a wrong row or column raises; callers that trap it show its description.
 class FlexGridError : public std::out_of_range {
   public:
-    FlexGridError() : std::out_of_range("Subscript out of range") {}
+    FlexGridError() : std::out_of_range(kSubscriptOutOfRangeText) {}
 };
 
 class FlexGrid : public QTableView {
