@@ -8,8 +8,9 @@
 
 #include "platform/file_errors.h"
 #include "platform/number_format.h"
+#include "platform/range_errors.h"
 
-inline constexpr const char* kErrSubscriptOutOfRange = "インデックスが有効範囲にありません。";
+inline constexpr const char* kErrSubscriptOutOfRange = kSubscriptOutOfRangeText;
 inline constexpr const char* kErrTypeMismatch = "型が一致しません。";
 inline constexpr const char* kErrOverflow = kNumberOverflowText;
 inline constexpr const char* kErrInvalidNull = "Null の使い方が不正です。";

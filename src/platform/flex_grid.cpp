@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -583,6 +584,25 @@ void FlexGrid::SetRedraw(bool on) {
 void FlexGrid::SetBackColor(uint32_t colour) {
     backColor_ = colour;
     ApplyPalette();
+}
+
+void FlexGrid::SetBackColorBkg(uint32_t colour) {
+    backColorBkg_ = colour;
+    viewport()->update();
+}
+
+void FlexGrid::paintEvent(QPaintEvent* event) {
+    // The view fills all of itself with the cells' background first; what lies beyond the
+    // last row and column takes the grid's own background instead.
+    const QRect cells(0, 0, horizontalHeader()->length() - horizontalHeader()->offset(),
+                      verticalHeader()->length() - verticalHeader()->offset());
+    const QRegion outside = QRegion(viewport()->rect()).subtracted(cells);
+    if (!outside.isEmpty()) {
+        QPainter painter(viewport());
+        const QColor colour = FromColourNumber(backColorBkg_);
+        for (const QRect& part : outside) painter.fillRect(part, colour);
+    }
+    QTableView::paintEvent(event);
 }
 
 const FlexGrid::CellColours* FlexGrid::ColoursOf(int row, int col) const {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/range_errors.h"
+
 class FlexGridModel;
 
 // Column alignment, with the values of the grid's alignment constants.
@@ -59,7 +61,7 @@ bool ReadGridNumber(std::string_view text, double& value);
 // The error a wrong row or column raises; callers that trap it show its description.
 class FlexGridError : public std::out_of_range {
   public:
-    FlexGridError() : std::out_of_range("Subscript out of range") {}
+    FlexGridError() : std::out_of_range(kSubscriptOutOfRangeText) {}
 };
 
 class FlexGrid : public QTableView {
@@ -139,8 +141,13 @@ class FlexGrid : public QTableView {
     bool Redraw() const { return redraw_; }
     void SetRedraw(bool on);
     // Colours as colour numbers (red in the low byte).
+    // The cells' background; the area beyond the last row and column has a colour of its
+    // own, so that a list whose rows all take the selection colour still ends where its
+    // rows end.
     uint32_t BackColor() const { return backColor_; }
     void SetBackColor(uint32_t colour);
+    uint32_t BackColorBkg() const { return backColorBkg_; }
+    void SetBackColorBkg(uint32_t colour);
     uint32_t BackColorSel() const { return backColorSel_; }
     void SetBackColorSel(uint32_t colour);
     uint32_t ForeColorSel() const { return foreColorSel_; }
@@ -186,6 +193,7 @@ class FlexGrid : public QTableView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void CheckRow(int row) const;
@@ -238,6 +246,7 @@ class FlexGrid : public QTableView {
     bool resizingColumn_ = false;  // a column border is being dragged in the header
     int headerHeight_ = -1;        // twips; -1: as the header needs
     uint32_t backColor_ = 0xFFFFFF;
+    uint32_t backColorBkg_ = 0xFFFFFF;
     uint32_t backColorSel_ = 0x6A240A;  // the platform's highlight
     uint32_t foreColorSel_ = 0xFFFFFF;
     FlexGridModel* model_ = nullptr;

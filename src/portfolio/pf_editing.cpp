@@ -103,6 +103,7 @@ void FRM_PF::BuildButtons() {
 void FRM_PF::BuildEditors() {
     txtEdit_ = new QLineEdit(this);
     txtEdit_->setObjectName(QStringLiteral("TXT_Edit"));
+    // Set once: setting it again would put the text back unselected.
     txtEdit_->setMaxLength(kTextEditLength);
     txtEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dpcEdit_ = new QDateEdit(this);
@@ -165,7 +166,6 @@ void FRM_PF::OnGridDblClick() {
         const int col = fgrPf_->Col();
         if (IsNumberColumn(col)) {
             PlaceCellEditor(' ', txtEdit_, fgrPf_);
-            txtEdit_->setMaxLength(kTextEditLength);
             DisableDialogKeys(this);
         } else if (col == kPfColDate) {
             const QDate shown = DateOfCell(fgrPf_->TextMatrix(pfEditRow_, kPfColDate));
@@ -391,7 +391,6 @@ void FRM_PF::OpenPfEditorAt(int row, int col) {
         fgrPf_->SetRow(static_cast<int>(shown - rows_.begin()) + 1);
         fgrPf_->SetCol(col);
         PlaceCellEditor(' ', txtEdit_, fgrPf_);
-        txtEdit_->setMaxLength(kTextEditLength);
         DisableDialogKeys(this);
         pfEditRow_ = fgrPf_->Row();
         pfEditCol_ = fgrPf_->Col();

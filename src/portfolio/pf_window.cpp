@@ -244,6 +244,7 @@ void FRM_PF::ShowAllTotals() {
 
 void FRM_PF::PaintEditableCells() {
     fgrPf_->SetBackColor(kGridBackColour);
+    fgrPf_->SetBackColorBkg(kGridBackColour);
     fgrPf_->setEnabled(!rows_.empty());
     for (int row = 1; row < fgrPf_->Rows(); ++row)
         for (const int col : kEditableColumns) fgrPf_->SetCellBackColor(row, col, kEditableColour);

@@ -39,14 +39,21 @@ bool CellEditorKeys::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    // A paste passes the filter that typing passes: the value entered is the whole number
-    // the cell shows.
-    if (text && (event->type() == QEvent::ContextMenu || event->type() == QEvent::Drop))
-        return RefusesPaste(text_, NumericKeys::Digits, event);
+    // Text that comes other than by typing passes the filter that typing passes: the value
+    // entered is the whole number the cell shows.
+    switch (event->type()) {
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::MouseButtonRelease:
+        case QEvent::InputMethod:
+            return text && RefusesText(text_, NumericKeys::Digits, event);
+        default:
+            break;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (!text) return OnDateKey(key->key());
-    if (key->matches(QKeySequence::Paste)) return RefusesPaste(text_, NumericKeys::Digits, event);
+    if (key->matches(QKeySequence::Paste)) return RefusesText(text_, NumericKeys::Digits, event);
     if (OnTextKey(key->key())) return true;
     if (key->text().isEmpty()) return false;
     int code = static_cast<int>(key->text().at(0).unicode());

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
@@ -91,6 +92,8 @@ void InstallGridWheel(FlexGrid& grid, const std::string& formName, GridEditors e
     auto* filter = new GridWheelFilter(grid, formName, std::move(editors));
     grid.viewport()->installEventFilter(filter);
     grid.horizontalHeader()->viewport()->installEventFilter(filter);
+    // The scroll bar would scroll by itself, several rows a notch, past an open editor.
+    grid.verticalScrollBar()->installEventFilter(filter);
 }
 
 bool GridHasHiddenRows(const FlexGrid& grid, const std::string& formName) {

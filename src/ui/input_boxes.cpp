@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -190,12 +191,11 @@ class InputBoxFilter : public QObject {
             case QEvent::KeyPress:
             case QEvent::ContextMenu:
             case QEvent::Drop:
-                if (filtering_ && RefusesPaste(box_, keys_, event)) return true;
+            case QEvent::MouseButtonRelease:
+            case QEvent::InputMethod:
+                if (filtering_ && RefusesText(box_, keys_, event)) return true;
                 return filtering_ && event->type() == QEvent::KeyPress &&
                        Refuses(static_cast<QKeyEvent*>(event));
-            case QEvent::InputMethod:
-                return filtering_ &&
-                       !Accepts(static_cast<QInputMethodEvent*>(event)->commitString());
             case QEvent::FocusOut:
                 // The box takes its own focus-out first (it drops its selection there), so
                 // that a refused value can be selected again afterwards.
@@ -518,14 +518,27 @@ bool AcceptsTyping(NumericKeys keys, std::u16string_view text, int selStart, int
     return true;
 }
 
-bool RefusesPaste(QLineEdit* box, NumericKeys keys, QEvent* event) {
+bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event) {
     switch (event->type()) {
+        case QEvent::InputMethod:
+            return !AcceptsInsert(box, keys,
+                                  static_cast<QInputMethodEvent*>(event)->commitString());
         case QEvent::KeyPress:
             return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
                    !AcceptsInsert(box, keys, QGuiApplication::clipboard()->text());
         case QEvent::Drop: {
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
             return data && !AcceptsInsert(box, keys, data->text());
+        }
+        case QEvent::MouseButtonRelease: {
+            // The middle button pastes the window system's selection where the press put the
+            // cursor, over no selected text.
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
+                !clipboard->supportsSelection() || box->isReadOnly())
+                return false;
+            return !AcceptsTyping(keys, box->text().toStdU16String(), box->cursorPosition(), 0,
+                                  clipboard->text(QClipboard::Selection).toStdU16String());
         }
         case QEvent::ContextMenu: {
             const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());

@@ -42,6 +42,7 @@
 #include "support/saved_sign_in.h"
 #include "support/scripted_sink.h"
 #include "support/temp_folder.h"
+#include "support/virtual_display.h"
 #include "ui/progress_window.h"
 #include "views/list_services.h"
 #include "views/main_frame.h"
@@ -475,48 +476,11 @@ TEST_F(StartupTest, TheProgramRunsOncePerFolderAndSignsOutWhenTheSystemEndsIt) {
     EXPECT_EQ(ReadText(folder + kMemoFile), MemoFileText(std::string(kMemoAsFound) + "\r\n"));
 }
 
-// A virtual X display for the tests that look at what the window system shows.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (server.isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-            return;
-        server_.start(server,
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x1024x24")});
-        QElapsedTimer clock;
-        clock.start();
-        while (!server_.canReadLine() && clock.elapsed() < kToolWaitMs)
-            server_.waitForReadyRead(200);
-        const QString number = QString::fromUtf8(server_.readLine()).trimmed();
-        if (!number.isEmpty()) display_ = QStringLiteral(":") + number;
-    }
-    ~VirtualDisplay() {
-        server_.kill();
-        server_.waitForFinished(5000);
-    }
-    const QString& Display() const { return display_; }
-    // The names of the display's windows, as the window system holds them.
-    QString WindowNames() const {
-        QProcess list;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display_);
-        list.setProcessEnvironment(environment);
-        list.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-        list.waitForFinished(kToolWaitMs);
-        return QString::fromUtf8(list.readAllStandardOutput());
-    }
-
-  private:
-    QProcess server_;
-    QString display_;
-};
-
 TEST_F(StartupTest, TheMainFramesCaptionReachesTheScreenUnchanged) {
     VirtualDisplay screen;
-    if (screen.Display().isEmpty()) GTEST_SKIP() << "no virtual X display";
+    if (screen.Display().isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        GTEST_SKIP() << "no virtual X display";
     MarketFixture market(TestEngine::Sqlite, MarketFixture::SmallMarket(), false);
     KABUTO_REQUIRE_MARKET(market);
     InstanceLockRelease lock;

@@ -1,4 +1,4 @@
-// ctest-labels: pfedit faults
+// ctest-labels: pfedit faults edges
 // Editing the portfolio in its window: the in-grid editors, issues added through the real
 // issue search, rows deleted, the save with and without closing, the print hand-off, the
 // news button, and the saved lists read back from "PF.txt".
@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "portfolio/portfolio_file.h"
 #include "screening/commands.h"
 #include "screening/issue_search_window.h"
+#include "support/wheel.h"
 #include "views/list_services.h"
 
 namespace {
@@ -314,6 +316,44 @@ TEST_F(PfEditingTest, TheWheelCommitsAnOpenEditor) {
     QApplication::sendEvent(Grid().viewport(), &wheel);
     EXPECT_FALSE(Text()->isVisible());
     EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "42");
+}
+
+TEST_F(PfEditingTest, ANotchOverTheScrollBarCommitsAndMovesOneRow) {
+    SetList(0, Entries(20));
+    Open(0);
+    QScrollBar* bar = Grid().verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    DoubleClick(1, kPfColQuantity);
+    QTest::keyClicks(Text(), QStringLiteral("42"));
+    TurnWheel(bar, -120);
+    EXPECT_EQ(Grid().TopRow(), 2);
+    EXPECT_FALSE(Text()->isVisible());
+    EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "42");
+    EXPECT_EQ(window_->WorkLists()[0][0].Quantity, 42);
+}
+
+// The editor opens with the cell's number selected, so that what is typed replaces it.
+TEST_F(PfEditingTest, TypingIntoAFreshlyOpenedEditorReplacesTheNumber) {
+    SetList(0, {{"3001211", 100, 500, 0, 0, 20240105}});
+    SetList(1, {{"3005211", 3, 0, 0, 0, 20240105}});
+    FRM_PF& window = Open(0);
+    DoubleClick(1, kPfColQuantity);
+    ASSERT_TRUE(Text()->isVisible());
+    QTest::keyClicks(Text(), QStringLiteral("5"));
+    QTest::keyClick(Text(), Qt::Key_Return);
+    EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "5");
+    EXPECT_EQ(window.WorkLists()[0][0].Quantity, 5);
+
+    // The editor that 適用 opens on an entry still incomplete.
+    ScriptedSink sink;
+    sink.Expect(MsgKind::OkCancel, kPfSaveQuestion, kAnswerOk).Expect(MsgKind::Warn, kPfAboveZero);
+    Button("CMD_Set")->click();
+    EXPECT_TRUE(sink.AllShown());
+    ASSERT_TRUE(Text()->isVisible());
+    EXPECT_EQ(window.Tab(), 1);
+    ASSERT_EQ(Grid().Col(), kPfColUnitPrice);
+    QTest::keyClicks(Text(), QStringLiteral("7"));
+    EXPECT_EQ(Text()->text(), "7");
 }
 
 TEST_F(PfEditingTest, PrintHandsTheRowsToTheDialogAndNewsTellsWhenThereIsNone) {

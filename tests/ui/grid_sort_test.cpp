@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_texts.h"
 #include "platform/flex_grid.h"
 #include "support/scripted_sink.h"
 
@@ -142,7 +143,7 @@ TEST(GridSort, GridComesBackVisibleAndDrawingAfterAFailure) {
     FillSelectGrid(grid, kIssues);
     grid.show();
     ScriptedSink sink;
-    sink.Expect(MsgKind::Warn, "Subscript out of range");
+    sink.Expect(MsgKind::Warn, kErrSubscriptOutOfRange);
     int16_t flag = 0;
     SortSelectGrid(grid, flag, 20);  // no such column
     EXPECT_TRUE(sink.AllShown());
@@ -168,6 +169,6 @@ TEST(GridSort, AddColumnWidthGivesTheRightEdge) {
     grid.SetColWidth(1, 1500);
     EXPECT_DOUBLE_EQ(AddColumnWidth(grid, 1, 300), 1800);
     ScriptedSink sink;
-    sink.Expect(MsgKind::Warn, "Subscript out of range");
+    sink.Expect(MsgKind::Warn, kErrSubscriptOutOfRange);
     EXPECT_DOUBLE_EQ(AddColumnWidth(grid, 3, 300), 0);
 }

@@ -1,0 +1,4 @@
+// ctest-labels: issueattr edges
+#include "watch_paste_cases.h"
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, WatchPaste, testing::Values(TestEngine::Sqlite));
