@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "foundation/error_texts.h"
@@ -15,6 +16,9 @@ size_t IntegerDigits(const std::string& formatted) {
     const size_t point = formatted.find('.');
     return point == std::string::npos ? formatted.size() : point;
 }
+
+// A range gives a dozen lines at most; far more means steps lost in rounding.
+constexpr size_t kMostGridLines = 100;
 
 int32_t ClampedRound(double value) {
     if (std::isnan(value)) return 0;
@@ -62,7 +66,8 @@ CandleScale CandleChartScale(const std::vector<SeriesPoint>& points, ShownWindow
     const PriceRange range = CandlePriceRange(points, window);
     const double margin = (range.Top - range.Bottom) * 0.02;
     CandleScale scale;
-    scale.Top = range.Top + margin;
+    // Highs of a damaged catalog may lie so near the largest double that the margin passes it.
+    scale.Top = std::min(range.Top + margin, std::numeric_limits<double>::max());
     scale.Bottom = range.Bottom - margin;
     scale.VolumeTop = VolumeTop(points, window);
     scale.Divisor = ThousandDivisor(scale.Top, "#.00");
@@ -93,9 +98,31 @@ double FirstGridLine(double bottom, double step, bool raiseToZero) {
     // In doubles: the prices of a damaged catalog may pass every integer type.
     const double power = std::pow(10.0, digits);
     double y0 = std::trunc(std::nearbyint(bottom) / power) * power;
-    while (y0 <= bottom) y0 += step;
+    if (y0 <= bottom) {
+        // Counted, not stepped: where a step no longer moves so large a value, stepping
+        // would never end.
+        y0 += (std::floor((bottom - y0) / step) + 1) * step;
+        // The rounded count may be one step off either way.
+        if (y0 <= bottom)
+            y0 += step;
+        else if (y0 - step > bottom)
+            y0 -= step;
+    }
     if (raiseToZero && y0 < 0) y0 = 0;
     return y0;
+}
+
+std::vector<double> GridLines(double top, double bottom, bool raiseToZero) {
+    const double step = GridStep(top, bottom);
+    const double first = FirstGridLine(bottom, step, raiseToZero);
+    std::vector<double> lines;
+    for (int32_t i = 0;; ++i) {
+        const double y = first + i * step;
+        if (!(y < top)) return lines;
+        const bool moved = lines.empty() ? y > bottom : y > lines.back();
+        if (!moved || lines.size() == kMostGridLines) return {};
+        lines.push_back(y);
+    }
 }
 
 MarkFontSizes KagiMarkFontSizes(double paneWidthTwips, double paneHeightTwips, int32_t displayCount,
@@ -131,9 +158,8 @@ std::string MidText(const std::string& text, size_t first, size_t length) {
 
 void DrawGridAndLabels(Surface& price, Surface& labels, double top, double bottom, double width,
                        double divisor) {
-    const double step = GridStep(top, bottom);
     const double textHeight = labels.TextHeight("0");
-    for (double y = FirstGridLine(bottom, step, true); y < top; y += step) {
+    for (const double y : GridLines(top, bottom, true)) {
         price.Line(0, y, width, y, kGridColor);
         labels.Line(0, y, width, y, kGridColor);
         // A label whose top would leave the pane is dropped; neighbours are not tested.

@@ -76,6 +76,9 @@ double GridStep(double top, double bottom);
 // The first grid value strictly above the bottom, counted from the bottom cut to the step's
 // power of ten; raised to 0 when below it and `raiseToZero` is set.
 double FirstGridLine(double bottom, double step, bool raiseToZero);
+// The grid values below the top: the first grid line, then one step after another. Prices so
+// large that a step no longer moves them (a damaged catalog's) get no grid at all.
+std::vector<double> GridLines(double top, double bottom, bool raiseToZero);
 
 // Logical width of a candlestick chart: 100 units a bar and one bar's margin.
 inline double CandleWidth(int32_t displayCount) {

@@ -1,10 +1,14 @@
 #include "drawing/kagi_chart.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "analysis/state.h"
 
 namespace {
+
+// The frame of a rule text starts this share of a line above its first line.
+constexpr double kFrameLead = 0.1;
 
 // The first shown stroke, which opens the price range and the running colour. A window
 // scrolled past the last stroke has none: like a range without height, it cannot be scaled.
@@ -25,14 +29,16 @@ KagiColumnPainter ScreenColumns(Surface& pane, const KagiDrawSettings& settings,
 // character a line, each "ろ" half a line at half size; optionally framed for a signal.
 void DrawRuleMark(Surface& price, const RuleHit& mark, double x1, double start, double end,
                   double signalPrice, ColorNumber direction, const MarkFontSizes& sizes,
-                  double markWidth, double markHeight, bool frame) {
+                  double markWidth, double markHeight, bool frame, PriceRange area) {
     const double h = markHeight;
     const double x2 = x1 + 100;
     price.Line(x1, signalPrice, x1 - 200, signalPrice, direction);
     price.Line(x1, signalPrice, x1 - 100, signalPrice - h / 2, direction);
     price.Line(x1, signalPrice, x1 - 100, signalPrice + h / 2, direction);
 
-    const RuleTextLayout layout = LayOutRuleText(mark.RuleText, start, end, h);
+    const bool framed = frame && !mark.Side.empty();
+    const RuleTextLayout layout =
+        PlaceRuleText(mark.RuleText, start, end, h, framed ? kFrameLead * h : 0, area);
     for (const RuleTextLine& line : layout.Lines) {
         price.SetForeColor(direction);
         price.SetCurrentY(line.Top);
@@ -40,8 +46,9 @@ void DrawRuleMark(Surface& price, const RuleHit& mark, double x1, double start, 
         price.SetCurrentX(x2 - (line.Half ? markWidth / 2 : markWidth));
         price.Print(line.Character);
     }
-    if (frame && !mark.Side.empty())
-        price.Box(x2 - 1.075 * markWidth, layout.Top + 0.1 * h, x2, layout.Bottom, direction);
+    if (framed)
+        price.Box(x2 - 1.075 * markWidth, layout.Top + kFrameLead * h, x2, layout.Bottom,
+                  direction);
 }
 
 // The code points of a UTF-8 text, one string each.
@@ -72,6 +79,47 @@ RuleTextLayout LayOutRuleText(const std::string& ruleText, double strokeStart, d
     }
     layout.Bottom = y;
     return layout;
+}
+
+namespace {
+
+bool FitsIn(const RuleTextLayout& layout, double lead, PriceRange area) {
+    return layout.Top + lead <= area.Top && layout.Bottom >= area.Bottom;
+}
+
+// Room left in the area above and below the text; negative where it is cut.
+double LeastRoom(const RuleTextLayout& layout, double lead, PriceRange area) {
+    return std::min(area.Top - (layout.Top + lead), layout.Bottom - area.Bottom);
+}
+
+RuleTextLayout Shifted(RuleTextLayout layout, double by) {
+    layout.Top += by;
+    layout.Bottom += by;
+    for (RuleTextLine& line : layout.Lines) line.Top += by;
+    return layout;
+}
+
+// The text moved inside the area; one taller than the area keeps its first lines.
+RuleTextLayout MovedInside(const RuleTextLayout& layout, double lead, PriceRange area) {
+    if (layout.Top + lead > area.Top) return Shifted(layout, area.Top - (layout.Top + lead));
+    if (layout.Bottom < area.Bottom) {
+        const double up = std::min(area.Bottom - layout.Bottom, area.Top - (layout.Top + lead));
+        return Shifted(layout, up);
+    }
+    return layout;
+}
+
+}  // namespace
+
+RuleTextLayout PlaceRuleText(const std::string& ruleText, double strokeStart, double strokeEnd,
+                             double markHeight, double lead, PriceRange area) {
+    const RuleTextLayout atStart = LayOutRuleText(ruleText, strokeStart, strokeEnd, markHeight);
+    if (FitsIn(atStart, lead, area)) return atStart;
+    // Laid out as for a stroke the other way round, the text stands beyond the stroke's end.
+    const RuleTextLayout atEnd = LayOutRuleText(ruleText, strokeEnd, strokeStart, markHeight);
+    if (FitsIn(atEnd, lead, area)) return atEnd;
+    const bool endHasMoreRoom = LeastRoom(atEnd, lead, area) > LeastRoom(atStart, lead, area);
+    return MovedInside(endHasMoreRoom ? atEnd : atStart, lead, area);
 }
 
 KagiTables CurrentKagiTables() {
@@ -148,7 +196,7 @@ bool DrawKagiChart(const ChartPanes& panes, SeriesRecord& record, int32_t displa
             if (const RuleHit* mark = RuleMarkOf(stroke, tables))
                 DrawRuleMark(price, *mark, x1, stroke.Open / divisor, stroke.Close / divisor,
                              mark->SignalPrice / divisor, painter.Direction(stroke).Color, sizes,
-                             markWidth, markHeight, settings.FrameRuleText);
+                             markWidth, markHeight, settings.FrameRuleText, {top, bottom});
             painter.Paint(slot, stroke);
             axis.Step(x1, stroke.DateText);
         }

@@ -35,13 +35,21 @@ struct RuleTextLayout {
 };
 RuleTextLayout LayOutRuleText(const std::string& ruleText, double strokeStart, double strokeEnd,
                               double markHeight);
+// The rule text laid out so that it shows whole between the area's top and bottom, `lead`
+// (the frame's room) above its first line included. It stays beside the stroke's start where
+// it fits there; else it goes beside the stroke's end, on the far side of the column (below a
+// falling stroke, above a rising one); a text that fits at neither end is moved inside the
+// area at the end with more room.
+RuleTextLayout PlaceRuleText(const std::string& ruleText, double strokeStart, double strokeEnd,
+                             double markHeight, double lead, PriceRange area);
 
 // The arrow at the signal price and the rule text written down beside the column, one
-// character a line, each "ろ" half a line at half size; framed for a signal when `frame`.
-// Text and lines in `color`; the frame is a box in the surface's fill style.
+// character a line, each "ろ" half a line at half size, placed to show whole in `area`;
+// framed for a signal when `frame`. Text and lines in `color`; the frame is a box in the
+// surface's fill style.
 void DrawRuleMark(Surface& price, const RuleHit& mark, double x1, double start, double end,
                   double signalPrice, ColorNumber color, const MarkFontSizes& sizes,
-                  double markWidth, double markHeight, bool frame);
+                  double markWidth, double markHeight, bool frame, PriceRange area);
 
 // Columns, grid, labels, split marks, join lines, rule marks (arrow and text, optionally
 // framed) and the date axis. The volume pane is only cleared.

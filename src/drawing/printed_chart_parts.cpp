@@ -95,12 +95,11 @@ void SetRegularFont(Surface& page, double points) {
 
 DigitSize PrintGridAndLabels(Surface& page, double top, double bottom, double width, double lineEnd,
                              double divisor, double points, bool raiseToZero) {
-    const double step = GridStep(top, bottom);
     SetRegularFont(page, points);
     const DigitSize digit{page.TextWidth("0"), page.TextHeight("0")};
     page.SetFillColor(kBlack);
     // Every line is labelled in the right margin; nothing is dropped at the top.
-    for (double y = FirstGridLine(bottom, step, raiseToZero); y < top; y += step) {
+    for (const double y : GridLines(top, bottom, raiseToZero)) {
         page.Line(0, y, lineEnd, y, kBlack);
         page.SetCurrentX(width);
         page.SetCurrentY(y + digit.Height);

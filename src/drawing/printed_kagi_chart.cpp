@@ -9,6 +9,9 @@
 
 namespace {
 
+// The share of the 2 cm unit beyond each end of the range that the rule texts may take.
+constexpr double kMarkRoom = 0.25;
+
 KagiColumnPainter PrintedColumns(Surface& page, const PrintChartOptions& options,
                                  const KagiTables& tables, double divisor, const SeriesPoint& first,
                                  bool dottedJoin) {
@@ -119,6 +122,9 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
         PrintGridAndLabels(printer, top, bottom, width, width + (inCell ? 1.3 : 0.9) * frame.Mx,
                            divisor, inCell ? 8 : 10, true);
 
+    // The rule texts may reach a little past the range, short of the title, the upper half,
+    // the cell above and the dates below.
+    const PriceRange markArea{top + kMarkRoom * frame.M, bottom - kMarkRoom * frame.M};
     SetRegularFont(printer, sizes.Full);
     const double markWidth = printer.TextWidth("ろ");
     const double markHeight = printer.TextHeight("ろ");
@@ -137,7 +143,7 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
             printer.SetFillStyle(FillStyle::Transparent);
             DrawRuleMark(printer, *mark, x1, stroke.Open / divisor, stroke.Close / divisor,
                          mark->SignalPrice / divisor, painter.Direction(stroke).Color, sizes,
-                         markWidth, markHeight, options.FrameRuleText);
+                         markWidth, markHeight, options.FrameRuleText, markArea);
         }
         painter.Paint(slot, stroke);
     }

@@ -45,6 +45,13 @@ void RequireExtent(double extent) {
     if (extent == 0 || !std::isfinite(extent)) throw std::runtime_error(kInvalidValueError);
 }
 
+// length x dots / extent, as a scale converts. A scale of prices near the largest double (a
+// damaged catalog's) times a printer's dots would pass it: then the ratio is taken first.
+double Scaled(double length, double dots, double extent) {
+    const double product = length * dots;
+    return std::isfinite(product) ? product / extent : length / extent * dots;
+}
+
 }  // namespace
 
 QColor ToQColor(ColorNumber color) {
@@ -217,8 +224,8 @@ void Surface::SetFontUnderline(bool on) {
 }
 
 QPointF Surface::ToDevice(double x, double y) const {
-    return QPointF((x - scaleLeft_) * DeviceWidth() / scaleWidth_,
-                   (y - scaleTop_) * DeviceHeight() / scaleHeight_);
+    return QPointF(Scaled(x - scaleLeft_, DeviceWidth(), scaleWidth_),
+                   Scaled(y - scaleTop_, DeviceHeight(), scaleHeight_));
 }
 
 void Surface::ApplyPen(ColorNumber color) {
@@ -319,13 +326,13 @@ double Surface::TextWidth(const std::string& text) {
     if (!device_) throw std::runtime_error(kMissingObjectError);
     const QFontMetricsF metrics(font_, device_);
     const double dots = metrics.horizontalAdvance(QString::fromStdString(text));
-    return std::fabs(dots * scaleWidth_ / DeviceWidth());
+    return std::fabs(Scaled(dots, scaleWidth_, DeviceWidth()));
 }
 
 double Surface::TextHeight(const std::string& text) {
     if (!device_) throw std::runtime_error(kMissingObjectError);
     const QFontMetricsF metrics(font_, device_);
-    return std::fabs(metrics.height() * scaleHeight_ / DeviceHeight());
+    return std::fabs(Scaled(metrics.height(), scaleHeight_, DeviceHeight()));
 }
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {

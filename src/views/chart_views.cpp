@@ -1,7 +1,6 @@
 #include "views/chart_views.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -174,10 +173,6 @@ void BackToList() {
 }
 
 }  // namespace
-
-void LetPaintsRun() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 KagiDrawSettings KagiSettingsFromSettei() {
     const UserSettei& user = Settei().Record.UserSettei;

@@ -14,9 +14,6 @@
 class ChartWindow;
 struct KagiDrawSettings;
 
-// Repaints and geometry run; the user's clicks and keys wait until the routine is done.
-void LetPaintsRun();
-
 // ---- The current issue ----
 
 // Empties the moving averages and the line and barrier prices read out at the mouse when a

@@ -1,7 +1,6 @@
 #include "views/multi_views.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -194,7 +193,7 @@ void ShowMultiPage(int32_t chartKind) {
     SetChartPaneMode(window, 0);
     SetChartMenus(window);
     SetMainCaption(ViewBracket(chartKind) + kMultiCaption);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetPaintsRun();
     // The window may be gone when a close of the program came meanwhile.
     if (ChartWindow* shown = FindChartWindow(chartKind)) {
         ++views.PageDrawings[KindIndex(chartKind)];
