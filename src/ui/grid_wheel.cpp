@@ -11,6 +11,7 @@
 
 #include "foundation/trap.h"
 #include "platform/flex_grid.h"
+#include "platform/run_time_errors.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void InstallGridWheel(FlexGrid& grid, const std::string& formName, GridEditors e
 
 bool GridHasHiddenRows(const FlexGrid& grid, const std::string& formName) {
     const int header = grid.RowHeight(0);
-    if (header <= 0) throw std::domain_error("Division by zero");
+    if (header <= 0) throw std::domain_error(kErrDivisionByZero);
     const auto fits = static_cast<int>(static_cast<float>(grid.Height()) / header);
     const bool selectionList = formName.empty() || formName == "FRM_選択";
     return selectionList ? fits < grid.Rows() : fits < grid.Rows() + 1;
