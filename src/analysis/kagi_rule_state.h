@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/series.h"
+#include "platform/range_errors.h"
 
 // T[k]: the price of kagi point k (the Open of point k), read-only. A mirrored view
 // negates every price, so a sell rule read on it is the buy rule of the original.
@@ -33,7 +34,9 @@ class KagiPrices {
     KagiPrices Mirrored() const { return KagiPrices(points_, count_, sign_ > 0); }
 
   private:
-    [[noreturn]] static void ThrowOutOfRange() { throw std::out_of_range("kagi point index"); }
+    [[noreturn]] static void ThrowOutOfRange() {
+        throw std::out_of_range(kSubscriptOutOfRangeText);
+    }
 
     const SeriesPoint* points_;
     int32_t count_;

@@ -16,6 +16,7 @@
 #include "maintenance/commands.h"
 #include "platform/end_signals.h"
 #include "platform/message_box.h"
+#include "platform/run_time_errors.h"
 #include "portfolio/commands.h"
 #include "portfolio/news_file.h"
 #include "portfolio/portfolio_file.h"
@@ -163,7 +164,7 @@ bool Main() {
     try {
         StartSignedIn(splash);
     } catch (const std::exception& error) {
-        MsgWarn(std::string(kStartupErrorTag) + error.what());
+        MsgWarn(std::string(kStartupErrorTag) + ErrorDescription(error));
         MsgInfo(kInterrupted);
     }
     if (splash) splash->close();

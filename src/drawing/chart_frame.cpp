@@ -8,6 +8,7 @@
 #include "foundation/error_texts.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/run_time_errors.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ bool RunScreenDrawing(const std::function<void()>& body) {
         body();
         return true;
     } catch (const std::exception& error) {
-        MsgWarn(error.what());
+        MsgWarn(ErrorDescription(error));
         return false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/text_utils.h"
 #include "platform/number_format.h"
+#include "platform/run_time_errors.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ PageTwips PaperTwips(PaperSize size, bool landscape) {
 }
 
 CellPosition CellGridPosition(int32_t cells, int32_t index) {
-    if (cells < 1) throw std::domain_error("0 で除算しました。");
+    if (cells < 1) throw std::domain_error(kErrDivisionByZero);
     CellPosition cell;
     const auto root = static_cast<int32_t>(std::sqrt(static_cast<double>(cells)));
     cell.Rows = root;

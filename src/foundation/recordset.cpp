@@ -54,8 +54,8 @@ int Recordset::FieldIndex(std::string_view name) const {
 }
 
 const FieldValue& Recordset::Field(int index) const {
-    if (!open_) throw std::runtime_error("recordset is closed");
-    if (Bof() || Eof()) throw std::out_of_range("no current record");
+    if (!open_) throw std::runtime_error(kErrObjectClosed);
+    if (Bof() || Eof()) throw std::out_of_range(kErrNoCurrentRecord);
     // A field past the row is the program's own subscript error, in its own words.
     const std::vector<FieldValue>& row = rows_[position_];
     if (index < 0 || static_cast<size_t>(index) >= row.size())
@@ -65,6 +65,6 @@ const FieldValue& Recordset::Field(int index) const {
 
 const FieldValue& Recordset::Field(std::string_view name) const {
     const int index = FieldIndex(name);
-    if (index < 0) throw std::out_of_range("no field " + std::string(name));
+    if (index < 0) throw std::out_of_range(kErrItemNotFound);
     return Field(index);
 }

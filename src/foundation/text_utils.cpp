@@ -11,6 +11,7 @@
 #include "foundation/state.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
+#include "platform/run_time_errors.h"
 
 int16_t GetIssueKind(std::string_view issueId) {
     if (TextData().TextDataMode == -1) {
@@ -205,7 +206,7 @@ std::string FindFieldValueIn(Recordset& recordset, int resultIndex, int keyIndex
         }
         return "";
     } catch (const std::exception& e) {
-        MsgWarn(e.what());
+        MsgWarn(ErrorDescription(e));
         return "";
     }
 }

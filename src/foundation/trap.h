@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/run_time_errors.h"
 
 // Runs step; a thrown error is shown with tag followed directly by its description.
 // Returns false when step failed.
@@ -14,9 +15,9 @@ bool RunTrapped(Step&& step, const std::string& tag = {}) {
         step();
         return true;
     } catch (const std::exception& error) {
-        MsgWarn(tag + error.what());
+        MsgWarn(tag + ErrorDescription(error));
     } catch (...) {
-        MsgWarn(tag + "不明なエラーが発生しました。");
+        MsgWarn(tag + kErrUnknown);
     }
     return false;
 }

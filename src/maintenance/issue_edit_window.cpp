@@ -452,13 +452,14 @@ bool FRM_銘柄修正::WriteIssueEdits() {
         return false;
     }
     newIssueId_ = e.IssueId;
+    newWatch_ = GetChuumokuInput();
     const std::string memo = MemoForStore(Text(memo_));
     ClearEditQueue();
     QueueIssueEdit(kField銘柄ID, 0, newIssueId_);
     QueueIssueEdit(kField銘柄名, 0, Text(name_));
     QueueIssueEdit(kField証券コード, 0, e.Code);
     QueueIssueEdit(kMemoField, 0, memo);
-    QueueIssueEdit(kField注目, 0, std::to_string(GetChuumokuInput()));
+    QueueIssueEdit(kField注目, 0, std::to_string(newWatch_));
     QueueIssueEdit(kField業種コード, 0, GetIndustryInput());
     QueueIssueEdit(kField市場コード, 0, marketCode);
     if (!MakeIssueUpdateSql(IssueEdits().EditQueue, e.IssueId)) return false;
@@ -487,7 +488,7 @@ void FRM_銘柄修正::StoreEditsInSelection() {
     IssueWorkRecord& e = Entry();
     e.IssueId = newIssueId_;
     e.Code = Text(code_);
-    e.Watch = GetChuumokuInput();
+    e.Watch = newWatch_;
     e.Name = Text(name_);
     e.Market = GetMarketInput();
     e.Industry = GetIndustryInput();

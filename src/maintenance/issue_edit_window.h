@@ -120,6 +120,8 @@ class FRM_銘柄修正 : public QDialog {
     int32_t entryCount_ = 0;
     int32_t removedCount_ = 0;
     std::string newIssueId_;
+    // The watch number an apply wrote, read once: a box that cannot be read is one failure.
+    int32_t newWatch_ = 0;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;

@@ -4,14 +4,15 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/run_time_errors.h"
 
 bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        MsgWarn(error.what());
+        MsgWarn(ErrorDescription(error));
     } catch (...) {
-        MsgWarn("不明なエラーが発生しました。");
+        MsgWarn(kErrUnknown);
     }
     return false;
 }

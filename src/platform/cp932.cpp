@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/run_time_errors.h"
+
 namespace {
 
 class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(kErrNoCp932Converter);
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;

@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
+#include "platform/run_time_errors.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ bool ReadFileEnds(const std::string& path, size_t count, size_t maxLineBytes, Fi
         ChunkReader reader(fd, path);
         if (read) ReadEnds(reader, st.st_size, count, maxLineBytes, ends);
     } catch (const std::exception& failure) {
-        error = failure.what();
+        error = ErrorDescription(failure);
         read = false;
     }
     close(fd);

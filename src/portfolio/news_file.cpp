@@ -11,6 +11,7 @@
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
 #include "platform/number_format.h"
+#include "platform/run_time_errors.h"
 #include "portfolio/cp932_file.h"
 
 void GetLatestDataDate() {
@@ -41,7 +42,7 @@ void LoadNewsFile() {
         try {
             text = ReadCp932Lines(path, complete);
         } catch (const std::exception& error) {
-            throw std::runtime_error(error.what() + SetAsideIfNotRegular(path));
+            throw std::runtime_error(ErrorDescription(error) + SetAsideIfNotRegular(path));
         }
         // A line that is not code page 932 costs the news from there on, not the news read
         // before it.

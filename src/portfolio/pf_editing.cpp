@@ -183,12 +183,18 @@ void FRM_PF::TXT_Edit_LostFocus() {
     if (!txtEdit_->isVisible() || committingText_) return;
     committingText_ = true;
     RunTrapped([this] {
+        // The wheel reads the refusal: a refused value stops its scroll, as in the data table.
+        GridWheel().EditRejected = 0;
         if (TrimSpaces(txtEdit_->text().toStdString()).empty()) txtEdit_->setText("0");
-        if (!CheckIntegerBox(txtEdit_)) return;
+        if (!CheckIntegerBox(txtEdit_)) {
+            GridWheel().EditRejected = -1;
+            return;
+        }
         const double value = NumericValue(txtEdit_->text().toStdString());
         if (IsNumberColumn(pfEditCol_)) {
             if (!(value > 0)) {
                 MsgWarn(kPfAboveZero);
+                GridWheel().EditRejected = -1;
                 SelectAllText(txtEdit_);
                 return;
             }

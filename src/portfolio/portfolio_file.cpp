@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/run_time_errors.h"
 #include "portfolio/cp932_file.h"
 
 namespace {
@@ -137,7 +138,7 @@ void LoadPfFile() {
         }
         return;
     } catch (const std::exception& error) {
-        failure = error.what();
+        failure = ErrorDescription(error);
     }
     // Kept at once, so that the message can say where the user finds the file.
     std::string error;

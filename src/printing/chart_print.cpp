@@ -21,6 +21,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/message_box.h"
 #include "platform/printers.h"
+#include "platform/run_time_errors.h"
 #include "platform/surface.h"
 #include "printing/chart_page.h"
 #include "printing/state.h"
@@ -435,7 +436,7 @@ bool PrintChartsPicture(const PrintSettei& settings) {
         document.End();
         return true;
     } catch (const std::exception& e) {
-        MsgWarn(e.what());
+        MsgWarn(ErrorDescription(e));
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/flex_grid.h"
 #include "platform/message_box.h"
 #include "platform/printers.h"
+#include "platform/run_time_errors.h"
 #include "printing/chart_print.h"
 #include "printing/print_dialog.h"
 #include "printing/print_dispatch.h"
@@ -31,7 +32,7 @@ bool RunReporting(Print&& print, std::string& error) {
         print();
         return true;
     } catch (const std::exception& e) {
-        error = e.what();
+        error = ErrorDescription(e);
         return false;
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/app_path.h"
 #include "platform/message_box.h"
 #include "platform/printers.h"
+#include "platform/run_time_errors.h"
 #include "platform/surface.h"
 #include "printing/state.h"
 
@@ -212,7 +213,7 @@ void SetListPageMetrics(const ListPage& page) {
         state.ListPageOffsetX = metrics->OffsetX;
         state.ListPageWidth = metrics->Width;
     } catch (const std::exception& e) {
-        MsgWarn(e.what());
+        MsgWarn(ErrorDescription(e));
     }
 }
 
@@ -223,7 +224,7 @@ void PrintListPageStamp(ListPage& page, int32_t pageIndex, int32_t pageCount) {
         const double x = right ? *right - CharacterCount(text) * ListCharWidth : 0;
         page.Text(x, kStampLine, text);
     } catch (const std::exception& e) {
-        MsgWarn(e.what());
+        MsgWarn(ErrorDescription(e));
     }
 }
 
@@ -240,7 +241,7 @@ bool RunListPrint(ListPage& page, const ListPrinter& printer, int32_t firstRow, 
         return true;
     } catch (const std::exception& e) {
         page.AbortDocument();
-        error = e.what();
+        error = ErrorDescription(e);
         return false;
     }
 }

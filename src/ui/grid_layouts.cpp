@@ -19,10 +19,10 @@ constexpr std::initializer_list<int> kSelectWidths = {
     0, 0, 650, 500, 1650, 550, 1020, 900, 600, 550, 1300, 750, 750, 550, 550, 1175, 3200};
 // Widened: コード 550 to 570, 市場 1000 to 1185.
 constexpr std::initializer_list<int> kSearchWidths = {0, 570, 1185, 3500};
-// Widened: 日付 1100 to 1200, 始値, 高値, 安値 and 終値 975 to 1110, 出来高 1175 to 1500 (the
-// eleven digits its editor takes).
-constexpr std::initializer_list<int> kDataTableWidths = {250,  0,    1200, 1110,
-                                                         1110, 1110, 1110, 1500};
+// Widened: 日付 1100 to 1200, 始値, 高値, 安値 and 終値 975 to 1230 and 出来高 1175 to 1500 (the
+// nine and eleven digits their editors take).
+constexpr std::initializer_list<int> kDataTableWidths = {250,  0,    1200, 1230,
+                                                         1230, 1230, 1230, 1500};
 // Widened: コード 550 to 570, 引線価格 900 to 1020.
 constexpr std::initializer_list<int> kObserveWidths = {0, 0, 570, 1200, 500, 1020, 450, 2450};
 // Widened: コード 500 to 570, 損益 750 to 900, 損益率 750 to 990, 目標株価 and 損切株価 800

@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "foundation/trap.h"
 #include "platform/flex_grid.h"
+#include "platform/run_time_errors.h"
 
 namespace {
 
@@ -24,9 +26,12 @@ class BusyScope {
 };
 
 bool EditorOpen(const GridEditors& editors, const char* name) {
-    auto* editor = editors.window->findChild<QWidget*>(QString::fromLatin1(name));
-    if (editor == nullptr) throw std::runtime_error(name);
+    auto* editor = RequireControl(editors.window->findChild<QWidget*>(QString::fromLatin1(name)));
     return editor->isVisibleTo(editors.window);
+}
+
+bool AnyEditorOpen(const GridEditors& editors) {
+    return EditorOpen(editors, "TXT_Edit") || EditorOpen(editors, "DPC_Edit");
 }
 
 // Commits an open editor; false when the text editor refused its value.
@@ -58,7 +63,9 @@ class GridWheelFilter : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Wheel) return false;
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (delta == 0) return false;  // a sideways turn scrolls the columns as usual
+        // A sideways turn scrolls as the grid does by itself, once an open editor has
+        // taken its value: the scroll would end the edit.
+        if (delta == 0) return editors_.Present() && !CommitBeforeSideways();
         if (GridWheel().WheelBusy) return true;
         pending_ += delta;
         const int notches = pending_ / kNotch;
@@ -71,6 +78,16 @@ class GridWheelFilter : public QObject {
     }
 
   private:
+    bool CommitBeforeSideways() {
+        if (GridWheel().WheelBusy) return false;
+        bool committed = false;
+        RunTrapped([&] {
+            BusyScope busy;
+            committed = CommitEditors(editors_);
+        });
+        return committed;
+    }
+
     void Step(bool down) {
         if (editors_.Present()) {
             down ? ScrollEditGridDown(editors_, grid_, formName_)
@@ -86,19 +103,51 @@ class GridWheelFilter : public QObject {
     int pending_ = 0;  // wheel units short of a whole notch
 };
 
+// A press on a scroll bar gives the grid the focus before the bar sees it, and so commits
+// an open editor. An editor still open then holds a refused value: the bar must not move,
+// as its move would end the edit and drop what was typed.
+class ScrollBarPressFilter : public QObject {
+  public:
+    ScrollBarPressFilter(FlexGrid& grid, GridEditors editors)
+        : QObject(&grid), editors_(std::move(editors)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::ContextMenu:
+                break;
+            default:
+                return false;
+        }
+        bool open = false;
+        IgnoringErrors([&] { open = AnyEditorOpen(editors_); });
+        return open;
+    }
+
+  private:
+    GridEditors editors_;
+};
+
 }  // namespace
 
 void InstallGridWheel(FlexGrid& grid, const std::string& formName, GridEditors editors) {
+    // Over the scroll bars too: a bar would scroll by itself, several rows a notch (or the
+    // columns, for the bar below the grid), past an open editor.
+    const std::vector<QWidget*> bars = {grid.verticalScrollBar(), grid.horizontalScrollBar()};
+    if (editors.Present()) {
+        auto* presses = new ScrollBarPressFilter(grid, editors);
+        for (QWidget* bar : bars) bar->installEventFilter(presses);
+    }
     auto* filter = new GridWheelFilter(grid, formName, std::move(editors));
     grid.viewport()->installEventFilter(filter);
     grid.horizontalHeader()->viewport()->installEventFilter(filter);
-    // The scroll bar would scroll by itself, several rows a notch, past an open editor.
-    grid.verticalScrollBar()->installEventFilter(filter);
+    for (QWidget* bar : bars) bar->installEventFilter(filter);
 }
 
 bool GridHasHiddenRows(const FlexGrid& grid, const std::string& formName) {
     const int header = grid.RowHeight(0);
-    if (header <= 0) throw std::domain_error("Division by zero");
+    if (header <= 0) throw std::domain_error(kErrDivisionByZero);
     const auto fits = static_cast<int>(static_cast<float>(grid.Height()) / header);
     const bool selectionList = formName.empty() || formName == "FRM_選択";
     return selectionList ? fits < grid.Rows() : fits < grid.Rows() + 1;

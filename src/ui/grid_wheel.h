@@ -21,8 +21,9 @@ struct GridEditors {
 };
 
 // Makes the wheel scroll `grid`, the list of the window named `formName` ("FRM_選択",
-// "FRM_データ表", ...). With editors, an open editor is committed before each row.
-// The filter lives as long as the grid.
+// "FRM_データ表", ...). With editors, an open editor is committed before each row, and
+// neither scroll bar moves while an editor stays open with a value it refused.
+// The filters live as long as the grid.
 void InstallGridWheel(FlexGrid& grid, const std::string& formName, GridEditors editors = {});
 
 // True when the grid has more rows than its height shows. The selection window's list

@@ -20,7 +20,8 @@ struct GridWheelState {
     // The list window last loaded ("" when none but the selection window is open);
     // the print dispatch reads it.
     std::string CurrentFormName;
-    // -1 when the data table's text editor refused the typed value, else 0.
+    // -1 when the text editor of the data table or the portfolio refused the typed
+    // value, else 0.
     int16_t EditRejected = 0;
     // Set while one wheel step runs: a commit procedure may open a message box, and a
     // wheel turn during it must not scroll the list under the box.

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolBar>
 #include <string>
@@ -44,6 +43,7 @@
 #include "support/modal.h"
 #include "support/saved_sign_in.h"
 #include "support/scripted_sink.h"
+#include "support/scroll_bar.h"
 #include "views/chart_views.h"
 #include "views/chart_window.h"
 #include "views/cursor_readout.h"
@@ -180,18 +180,7 @@ class EndToEndTest : public ::testing::Test {
     }
     // A click on the scroll bar's track left of its handle.
     void ClickPageBack(QScrollBar& bar) {
-        QStyleOptionSlider option;
-        option.initFrom(&bar);
-        option.orientation = bar.orientation();
-        option.minimum = bar.minimum();
-        option.maximum = bar.maximum();
-        option.sliderPosition = bar.sliderPosition();
-        option.sliderValue = bar.value();
-        option.singleStep = bar.singleStep();
-        option.pageStep = bar.pageStep();
-        option.subControls = QStyle::SC_All;
-        const QRect page = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                       QStyle::SC_ScrollBarSubPage, &bar);
+        const QRect page = ScrollBarPart(bar, QStyle::SC_ScrollBarSubPage);
         ASSERT_FALSE(page.isEmpty());
         QTest::mouseClick(&bar, Qt::LeftButton, {}, page.center());
     }

@@ -1,6 +1,7 @@
 // ctest-labels: looks datatable
 // Boxes and columns show their longest value whole in their own fonts: the watch number
-// box beside its spinner, and the data table's volume column at the window's own size.
+// box beside its spinner, and the data table's value columns and date pickers at the
+// window's own size.
 #include <QFontMetrics>
 #include <QPushButton>
 
@@ -21,16 +22,28 @@ int Needed(const QLineEdit& box, const QString& text) {
 
 }  // namespace
 
-TEST_P(DataTableTest, TheVolumeColumnShowsTheLongestVolumeWholeAtTheWindowsSize) {
-    // The volume editor takes eleven digits.
-    InsertDaily(kLongIssue, 20240210, {1.0, 1.0, 1.0, 1.0, 99999999999.0});
+TEST_P(DataTableTest, TheValueColumnsShowTheirLongestValuesWholeAtTheWindowsSize) {
+    // The price editor takes nine digits, the volume editor eleven.
+    const double price = 999999999.0;
+    InsertDaily(kLongIssue, 20240210, {price, price, price, price, 99999999999.0});
     WithIssueTable(kLongIssue, [](FRM_データ表& window) {
         FlexGrid& grid = window.Grid();
-        ASSERT_EQ(grid.TextMatrix(1, kDtColVolume), "99,999,999,999");
+        const std::pair<int, const char*> longest[] = {{kDtColOpen, "999,999,999"},
+                                                       {kDtColHigh, "999,999,999"},
+                                                       {kDtColLow, "999,999,999"},
+                                                       {kDtColClose, "999,999,999"},
+                                                       {kDtColVolume, "99,999,999,999"}};
+        for (const auto& [col, text] : longest) ASSERT_EQ(grid.TextMatrix(1, col), text);
         EXPECT_EQ(CutCells(grid), std::vector<std::string>{});
         const int right =
             grid.columnViewportPosition(kDtColVolume) + grid.columnWidth(kDtColVolume);
         EXPECT_LE(right, grid.viewport()->width()) << "the last column lies inside the grid";
+        // Every date of the pickers beside the grid has the same width: digits are even.
+        for (const char* name : {"DPC_Add", "DPC_開始", "DPC_終了"}) {
+            const QLineEdit& box =
+                *window.findChild<QDateEdit*>(QString::fromUtf8(name))->findChild<QLineEdit*>();
+            EXPECT_LE(Needed(box, QStringLiteral("2026/12/12")), LineEditTextRoom(box)) << name;
+        }
     });
 }
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "portfolio/portfolio_file.h"
 #include "screening/commands.h"
 #include "screening/issue_search_window.h"
+#include "support/scroll_bar.h"
 #include "support/wheel.h"
 #include "views/list_services.h"
 
@@ -330,6 +332,48 @@ TEST_F(PfEditingTest, ANotchOverTheScrollBarCommitsAndMovesOneRow) {
     EXPECT_FALSE(Text()->isVisible());
     EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "42");
     EXPECT_EQ(window_->WorkLists()[0][0].Quantity, 42);
+}
+
+// A refused value holds the list still however the wheel turns or the scroll bars are
+// pressed, and the editor keeps what was typed; a notch over the column scroll bar moves
+// the rows, as a notch anywhere over the grid.
+TEST_F(PfEditingTest, ARefusedValueHoldsTheListStillAndKeepsTheEditor) {
+    SetList(0, Entries(20));
+    Open(0);
+    window_->resize(300, window_->height());
+    QScrollBar* rows = Grid().verticalScrollBar();
+    QScrollBar* columns = Grid().horizontalScrollBar();
+    ASSERT_TRUE(rows->isVisible());
+    ASSERT_TRUE(columns->isVisible());
+    const std::function<void()> scrolls[] = {
+        [&] { TurnWheel(Grid().viewport(), -120); },
+        [&] { TurnWheel(rows, -120); },
+        [&] { TurnWheel(columns, -120); },
+        [&] { TurnWheel(Grid().viewport(), -120, true); },
+        [&] { PressScrollBar(rows, QStyle::SC_ScrollBarAddPage); },
+        [&] { PressScrollBar(rows, QStyle::SC_ScrollBarSlider, 40); },
+        [&] { PressScrollBar(columns, QStyle::SC_ScrollBarSlider, 40); },
+    };
+    DoubleClick(1, kPfColQuantity);
+    for (size_t i = 0; i < std::size(scrolls); ++i) {
+        SCOPED_TRACE(i);
+        Text()->selectAll();
+        QTest::keyClicks(Text(), QStringLiteral("0"));
+        sink_.Expect(MsgKind::Warn, kPfAboveZero);
+        scrolls[i]();
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(Grid().TopRow(), 1);
+        EXPECT_EQ(columns->value(), 0);
+        ASSERT_TRUE(Text()->isVisible());
+        EXPECT_EQ(Text()->text(), "0");
+    }
+    Text()->selectAll();
+    QTest::keyClicks(Text(), QStringLiteral("42"));
+    TurnWheel(columns, -120);
+    EXPECT_EQ(Grid().TopRow(), 2);
+    EXPECT_EQ(columns->value(), 0);
+    EXPECT_FALSE(Text()->isVisible());
+    EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "42");
 }
 
 // The editor opens with the cell's number selected, so that what is typed replaces it.

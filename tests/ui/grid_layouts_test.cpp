@@ -150,5 +150,5 @@ TEST(GridLayouts, HiddenKeyColumnsCannotBeDraggedOpen) {
     TextData().TextDataMode = -1;
     const int edge3 = grid.columnViewportPosition(3) + grid.columnWidth(3) - 1;
     EXPECT_FALSE(drag(edge3, edge3 + 20));
-    EXPECT_EQ(grid.ColWidth(3), 1110);
+    EXPECT_EQ(grid.ColWidth(3), 1230);
 }
