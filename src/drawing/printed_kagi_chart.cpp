@@ -126,8 +126,8 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
     // the cell above and the dates below.
     const PriceRange markArea{top + kMarkRoom * frame.M, bottom - kMarkRoom * frame.M};
     SetRegularFont(printer, sizes.Full);
-    const double markWidth = printer.TextWidth("ろ");
-    const double markHeight = printer.TextHeight("ろ");
+    const RuleMarkStyle markStyle{sizes, printer.TextWidth("ろ"), printer.TextHeight("ろ"),
+                                  options.FrameRuleText, markArea};
     KagiColumnPainter painter =
         PrintedColumns(printer, options, tables, divisor, strokes[window.Start], inCell);
     for (int32_t i = window.Start; i < window.End; ++i) {
@@ -138,14 +138,7 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
             DrawSplitLine(printer, x1 + 50, top, bottom, kBlack);
             DrawSplitText(printer, x1 + 50, top, stroke.SplitRatio, 9, digit.Width);
         }
-        if (const RuleHit* mark = RuleMarkOf(stroke, tables)) {
-            // The frame of the rule text stays hollow whatever the last column was filled with.
-            printer.SetFillStyle(FillStyle::Transparent);
-            DrawRuleMark(printer, *mark, x1, stroke.Open / divisor, stroke.Close / divisor,
-                         mark->SignalPrice / divisor, painter.Direction(stroke).Color, sizes,
-                         markWidth, markHeight, options.FrameRuleText, markArea);
-        }
-        painter.Paint(slot, stroke);
+        PaintMarkedColumn(printer, painter, tables, slot, stroke, divisor, markStyle);
     }
 
     // The dates hang under the range in a cell; on the page they get a scale of their own.
