@@ -123,8 +123,9 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
                            divisor, inCell ? 8 : 10, true);
 
     // The rule texts may reach a little past the range, short of the title, the upper half,
-    // the cell above and the dates below.
-    const PriceRange markArea{top + kMarkRoom * frame.M, bottom - kMarkRoom * frame.M};
+    // the cell above and the dates below; in a cell the dates hang right under the range.
+    const PriceRange markArea{top + kMarkRoom * frame.M,
+                              inCell ? bottom : bottom - kMarkRoom * frame.M};
     SetRegularFont(printer, sizes.Full);
     const RuleMarkStyle markStyle{sizes, printer.TextWidth("ろ"), printer.TextHeight("ろ"),
                                   options.FrameRuleText, markArea};

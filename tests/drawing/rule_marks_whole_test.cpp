@@ -1,9 +1,10 @@
 // ctest-labels: drawing looks
 // A rule mark is drawn whole and readable beside its stroke, on screen and on paper: at the
-// top or the bottom of the chart, at the pane's left edge and over a stroke that fills the
-// chart. Each text is found by drawing the chart with and without the rule texts and counting
-// the dots that differ in the stroke's band; a text cut by the pane's edge or covered by its
-// column has fewer dots than the same text on a chart where it has room.
+// top or the bottom of the chart, at the pane's left edge, over a stroke that fills the chart
+// and above the dates of a printed cell. Each text is found by drawing the chart with and
+// without the rule texts and counting the dots that differ in the stroke's band; a text cut
+// by the pane's edge or covered by its column has fewer dots than the same text on a chart
+// where it has room.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -211,6 +212,42 @@ TEST(RuleMarksWhole, OnPaperAtTheRangesTopAndBottom) {
         };
         ExpectMarksWhole(draw, form.what, form.review);
     }
+}
+
+// On a cell of the four-chart page the dates hang right under the range. The longest rule
+// texts, on every third stroke of a page on its side, keep clear of the years printed under
+// the strokes: the dots of the texts' colours are the same whether every stroke starts a new
+// year or none does.
+TEST(RuleMarksWhole, OnPaperACellsTextsKeepClearOfItsDates) {
+    constexpr int32_t kShown = 10;
+    auto textDots = [&](bool yearly) {
+        KagiFixture chart(kShown, 500, 3);
+        for (int32_t k = 2; k < kShown; k += 3) {
+            const bool rising = chart.record.Points[k].Close > chart.record.Points[k].Open;
+            const std::string side = rising ? "買" : "売";
+            chart.Mark(k, side, "ろさろくろゑろあ" + side);
+        }
+        chart.SetSignalColours();
+        for (int32_t k = 0; k < kShown; ++k)
+            chart.record.Points[k].DateText = std::to_string(yearly ? 2001 + k : 2001) + "/01/10";
+        ImagePane sheet(QSize(1123, 794));  // A4 on its side
+        EXPECT_TRUE(PrintKagiChartCell(sheet.surface, chart.record, kShown, 0, 4,
+                                       PrintChartOptions{}, chart.Tables()));
+        sheet.surface.Release();
+        if (yearly) {
+            EXPECT_TRUE(sheet.image.save(ReviewPath("drawing_kagi_marks_cell_dates.png")));
+        }
+        int64_t dots = 0;
+        for (int y = 0; y < sheet.image.height(); ++y)
+            for (int x = 0; x < sheet.image.width(); ++x) {
+                const QRgb dot = sheet.image.pixel(x, y);
+                dots += dot == qRgb(255, 0, 0) || dot == qRgb(0, 0, 255);
+            }
+        return dots;
+    };
+    const int64_t clear = textDots(false);
+    ASSERT_GT(clear, 1000);
+    EXPECT_EQ(textDots(true), clear) << "a year is printed over a rule text";
 }
 
 // Where the text goes: beside the start as the chart lays it out when it fits there, else
