@@ -1,6 +1,7 @@
 #include "drawing/kagi_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "analysis/state.h"
@@ -171,6 +172,30 @@ RuleTextLayout PlaceRuleText(const std::string& ruleText, double strokeStart, do
 
 KagiTables CurrentKagiTables() {
     return {RuleMarks().RuleMarkTable, Series().KagiJoinTable};
+}
+
+void WriteKagiUnmovedNote(Surface& surface, double x, double y, double width, double points) {
+    surface.SetFontBold(false);
+    surface.SetFontItalic(false);
+    surface.SetFontUnderline(false);
+    surface.SetFontSize(points);
+    while (surface.FontSize() > 6 && surface.TextWidth(kKagiUnmovedText) > width)
+        surface.SetFontSize(surface.FontSize() - 1);
+    surface.SetForeColor(kBlack);
+    surface.SetCurrentX(x - surface.TextWidth(kKagiUnmovedText) / 2);
+    // Half a line above the middle, whichever way the scale runs.
+    surface.SetCurrentY(
+        y - std::copysign(surface.TextHeight(kKagiUnmovedText) / 2, surface.ScaleHeight()));
+    surface.Print(kKagiUnmovedText);
+}
+
+bool DrawKagiUnmovedNote(Surface& pane) {
+    return RunScreenDrawing([&] {
+        const double width = pane.WidthTwips();
+        const double height = pane.HeightTwips();
+        pane.SetScale(0, 0, width, height);
+        WriteKagiUnmovedNote(pane, width / 2, height / 2, width * 0.95, 10);
+    });
 }
 
 bool DrawKagiChart(const ChartPanes& panes, SeriesRecord& record, int32_t displayCount,

@@ -21,6 +21,17 @@ struct KagiDrawSettings {
 // The tables of the kagi chart last built (RuleMarks() and Series()).
 KagiTables CurrentKagiTables();
 
+// What a kagi chart shows in place of its strokes when its bars could start the line but
+// their closes never moved it by the reversal width, so that it is not taken for a chart that
+// failed or has no bars.
+inline constexpr const char* kKagiUnmovedText = "値動きが転換幅に届かないため、鈎足を描けません。";
+// The note centred at (x, y) of the surface's scale in black, its font of `points` made
+// smaller, down to 6 points, where the note would be wider than `width`.
+void WriteKagiUnmovedNote(Surface& surface, double x, double y, double width, double points);
+// The note in the middle of a cleared pane or cell on screen; an error is shown and gives
+// false.
+bool DrawKagiUnmovedNote(Surface& pane);
+
 // The rule text written down beside its column: one character a line from the top, each
 // "ろ" half a line at half size. Heights are price units; markHeight is that of "ろ".
 struct RuleTextLine {
