@@ -107,7 +107,7 @@ class KagiWalker {
         for (; i < bars_; ++i) {
             // A split among the bars skipped before the start must still be applied.
             if (i > first && points_[i].SplitFlag == kSplitHere) return;
-            if (points_[i].Volume > 0 && points_[i].Close > 0) break;
+            if (IsKagiStartBar(points_[i])) break;
         }
         if (i >= bars_) return;
 
@@ -356,6 +356,12 @@ class KagiWalker {
 };
 
 }  // namespace
+
+bool HasKagiStart(const std::vector<SeriesPoint>& bars, int32_t count) {
+    const auto end =
+        bars.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(bars.size()));
+    return std::any_of(bars.begin(), end, IsKagiStartBar);
+}
 
 KagiChart WalkKagi(std::vector<SeriesPoint> bars, const KagiWalkSettings& settings) {
     return KagiWalker(std::move(bars), settings).Build();

@@ -44,6 +44,15 @@ struct KagiChart {
     KagiRuleState RuleState;  // as the build leaves it
 };
 
+// A bar that can start the kagi line: one that traded, at a price.
+inline bool IsKagiStartBar(const SeriesPoint& bar) {
+    return bar.Volume > 0 && bar.Close > 0;
+}
+// True when one of the first `count` bars can start the line. A chart of such bars has no
+// stroke only when their closes never moved the line by the reversal width, which a view
+// tells apart from a chart of no bars.
+bool HasKagiStart(const std::vector<SeriesPoint>& bars, int32_t count);
+
 // The walk over daily bars (Close, Volume, DateText, SplitFlag and SplitRatio are read).
 // Throws what a rule family throws.
 KagiChart WalkKagi(std::vector<SeriesPoint> bars, const KagiWalkSettings& settings);

@@ -1,6 +1,7 @@
 #include "drawing/kagi_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "analysis/state.h"
@@ -25,30 +26,75 @@ KagiColumnPainter ScreenColumns(Surface& pane, const KagiDrawSettings& settings,
 
 }  // namespace
 
-// The arrow at the signal price and the rule text written down beside the column, one
-// character a line, each "ろ" half a line at half size; optionally framed for a signal.
-void DrawRuleMark(Surface& price, const RuleHit& mark, double x1, double start, double end,
-                  double signalPrice, ColorNumber direction, const MarkFontSizes& sizes,
-                  double markWidth, double markHeight, bool frame, PriceRange area) {
-    const double h = markHeight;
-    const double x2 = x1 + 100;
-    price.Line(x1, signalPrice, x1 - 200, signalPrice, direction);
-    price.Line(x1, signalPrice, x1 - 100, signalPrice - h / 2, direction);
-    price.Line(x1, signalPrice, x1 - 100, signalPrice + h / 2, direction);
+RuleMarkDrawing::RuleMarkDrawing(Surface& pane, const RuleHit& mark, double x1, double start,
+                                 double end, double signalPrice, ColorNumber color,
+                                 const RuleMarkStyle& style)
+    : pane_(pane),
+      x1_(x1),
+      signalPrice_(signalPrice),
+      color_(color),
+      style_(style),
+      framed_(style.Frame && !mark.Side.empty()) {
+    const double h = style.MarkHeight;
+    layout_ = PlaceRuleText(mark.RuleText, start, end, h, framed_ ? kFrameLead * h : 0, style.Area);
+}
 
-    const bool framed = frame && !mark.Side.empty();
-    const RuleTextLayout layout =
-        PlaceRuleText(mark.RuleText, start, end, h, framed ? kFrameLead * h : 0, area);
-    for (const RuleTextLine& line : layout.Lines) {
-        price.SetForeColor(direction);
-        price.SetCurrentY(line.Top);
-        price.SetFontSize(line.Half ? sizes.Half : sizes.Full);
-        price.SetCurrentX(x2 - (line.Half ? markWidth / 2 : markWidth));
-        price.Print(line.Character);
+void RuleMarkDrawing::BeforeColumn() {
+    if (layout_.MovedInside) return;
+    Arrow();
+    Text(false);
+}
+
+void RuleMarkDrawing::AfterColumn() {
+    if (!layout_.MovedInside) return;
+    Text(true);
+    Arrow();
+}
+
+void RuleMarkDrawing::Arrow() {
+    const double h = style_.MarkHeight;
+    const double s = signalPrice_;
+    pane_.Line(x1_, s, x1_ - 200, s, color_);
+    pane_.Line(x1_, s, x1_ - 100, s - h / 2, color_);
+    pane_.Line(x1_, s, x1_ - 100, s + h / 2, color_);
+}
+
+void RuleMarkDrawing::Text(bool backed) {
+    const double w = style_.MarkWidth;
+    const double h = style_.MarkHeight;
+    // Right-aligned to the column's right edge; where a character is wider than the slot, the
+    // first stroke's text would start left of the surface, so it is moved right to start there.
+    const double widest = framed_ ? 1.075 * w : w;
+    const double right = std::max(x1_ + 100, pane_.ScaleLeft() + widest);
+    const double top = layout_.Top + (framed_ ? kFrameLead * h : 0);
+    if (backed) pane_.FilledBox(right - widest, top, right, layout_.Bottom, pane_.BackColor());
+    for (const RuleTextLine& line : layout_.Lines) {
+        pane_.SetForeColor(color_);
+        pane_.SetCurrentY(line.Top);
+        pane_.SetFontSize(line.Half ? style_.Sizes.Half : style_.Sizes.Full);
+        pane_.SetCurrentX(right - (line.Half ? w / 2 : w));
+        pane_.Print(line.Character);
     }
-    if (framed)
-        price.Box(x2 - 1.075 * markWidth, layout.Top + kFrameLead * h, x2, layout.Bottom,
-                  direction);
+    if (!framed_) return;
+    // Hollow, whatever the last column was filled with.
+    pane_.SetFillStyle(FillStyle::Transparent);
+    pane_.Box(right - widest, top, right, layout_.Bottom, color_);
+}
+
+void PaintMarkedColumn(Surface& pane, KagiColumnPainter& painter, const KagiTables& tables,
+                       int32_t slot, const SeriesPoint& stroke, double divisor,
+                       const RuleMarkStyle& style) {
+    const RuleHit* mark = RuleMarkOf(stroke, tables);
+    if (!mark) {
+        painter.Paint(slot, stroke);
+        return;
+    }
+    RuleMarkDrawing drawing(pane, *mark, KagiSlotLeft(slot), stroke.Open / divisor,
+                            stroke.Close / divisor, mark->SignalPrice / divisor,
+                            painter.Direction(stroke).Color, style);
+    drawing.BeforeColumn();
+    painter.Paint(slot, stroke);
+    drawing.AfterColumn();
 }
 
 // The code points of a UTF-8 text, one string each.
@@ -119,11 +165,37 @@ RuleTextLayout PlaceRuleText(const std::string& ruleText, double strokeStart, do
     const RuleTextLayout atEnd = LayOutRuleText(ruleText, strokeEnd, strokeStart, markHeight);
     if (FitsIn(atEnd, lead, area)) return atEnd;
     const bool endHasMoreRoom = LeastRoom(atEnd, lead, area) > LeastRoom(atStart, lead, area);
-    return MovedInside(endHasMoreRoom ? atEnd : atStart, lead, area);
+    RuleTextLayout inside = MovedInside(endHasMoreRoom ? atEnd : atStart, lead, area);
+    inside.MovedInside = true;
+    return inside;
 }
 
 KagiTables CurrentKagiTables() {
     return {RuleMarks().RuleMarkTable, Series().KagiJoinTable};
+}
+
+void WriteKagiUnmovedNote(Surface& surface, double x, double y, double width, double points) {
+    surface.SetFontBold(false);
+    surface.SetFontItalic(false);
+    surface.SetFontUnderline(false);
+    surface.SetFontSize(points);
+    while (surface.FontSize() > 6 && surface.TextWidth(kKagiUnmovedText) > width)
+        surface.SetFontSize(surface.FontSize() - 1);
+    surface.SetForeColor(kBlack);
+    surface.SetCurrentX(x - surface.TextWidth(kKagiUnmovedText) / 2);
+    // Half a line above the middle, whichever way the scale runs.
+    surface.SetCurrentY(
+        y - std::copysign(surface.TextHeight(kKagiUnmovedText) / 2, surface.ScaleHeight()));
+    surface.Print(kKagiUnmovedText);
+}
+
+bool DrawKagiUnmovedNote(Surface& pane) {
+    return RunScreenDrawing([&] {
+        const double width = pane.WidthTwips();
+        const double height = pane.HeightTwips();
+        pane.SetScale(0, 0, width, height);
+        WriteKagiUnmovedNote(pane, width / 2, height / 2, width * 0.95, 10);
+    });
 }
 
 bool DrawKagiChart(const ChartPanes& panes, SeriesRecord& record, int32_t displayCount,
@@ -178,8 +250,11 @@ bool DrawKagiChart(const ChartPanes& panes, SeriesRecord& record, int32_t displa
 
         DrawGridAndLabels(price, labels, top, bottom, width, divisor);
 
-        const double markWidth = price.TextWidth("ろ");
-        const double markHeight = price.TextHeight("ろ");
+        const RuleMarkStyle markStyle{sizes,
+                                      price.TextWidth("ろ"),
+                                      price.TextHeight("ろ"),
+                                      settings.FrameRuleText,
+                                      {top, bottom}};
         const double digitWidth = dates.TextWidth("0");
         DateAxis axis(dates, width, true, false);
         KagiColumnPainter painter = ScreenColumns(price, settings, tables, divisor, first);
@@ -193,11 +268,7 @@ bool DrawKagiChart(const ChartPanes& panes, SeriesRecord& record, int32_t displa
                 DrawSplitText(price, x1 + 50, top, stroke.SplitRatio, labels.FontSize(),
                               digitWidth);
             }
-            if (const RuleHit* mark = RuleMarkOf(stroke, tables))
-                DrawRuleMark(price, *mark, x1, stroke.Open / divisor, stroke.Close / divisor,
-                             mark->SignalPrice / divisor, painter.Direction(stroke).Color, sizes,
-                             markWidth, markHeight, settings.FrameRuleText, {top, bottom});
-            painter.Paint(slot, stroke);
+            PaintMarkedColumn(price, painter, tables, slot, stroke, divisor, markStyle);
             axis.Step(x1, stroke.DateText);
         }
     });

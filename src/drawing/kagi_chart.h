@@ -21,6 +21,17 @@ struct KagiDrawSettings {
 // The tables of the kagi chart last built (RuleMarks() and Series()).
 KagiTables CurrentKagiTables();
 
+// What a kagi chart shows in place of its strokes when its bars could start the line but
+// their closes never moved it by the reversal width, so that it is not taken for a chart that
+// failed or has no bars.
+inline constexpr const char* kKagiUnmovedText = "値動きが転換幅に届かないため、鈎足を描けません。";
+// The note centred at (x, y) of the surface's scale in black, its font of `points` made
+// smaller, down to 6 points, where the note would be wider than `width`.
+void WriteKagiUnmovedNote(Surface& surface, double x, double y, double width, double points);
+// The note in the middle of a cleared pane or cell on screen; an error is shown and gives
+// false.
+bool DrawKagiUnmovedNote(Surface& pane);
+
 // The rule text written down beside its column: one character a line from the top, each
 // "ろ" half a line at half size. Heights are price units; markHeight is that of "ろ".
 struct RuleTextLine {
@@ -32,6 +43,7 @@ struct RuleTextLayout {
     double Top = 0;     // the first line's top
     double Bottom = 0;  // the height after the last line
     std::vector<RuleTextLine> Lines;
+    bool MovedInside = false;  // it fits beside neither end of its stroke
 };
 RuleTextLayout LayOutRuleText(const std::string& ruleText, double strokeStart, double strokeEnd,
                               double markHeight);
@@ -43,13 +55,47 @@ RuleTextLayout LayOutRuleText(const std::string& ruleText, double strokeStart, d
 RuleTextLayout PlaceRuleText(const std::string& ruleText, double strokeStart, double strokeEnd,
                              double markHeight, double lead, PriceRange area);
 
-// The arrow at the signal price and the rule text written down beside the column, one
-// character a line, each "ろ" half a line at half size, placed to show whole in `area`;
-// framed for a signal when `frame`. Text and lines in `color`; the frame is a box in the
-// surface's fill style.
-void DrawRuleMark(Surface& price, const RuleHit& mark, double x1, double start, double end,
-                  double signalPrice, ColorNumber color, const MarkFontSizes& sizes,
-                  double markWidth, double markHeight, bool frame, PriceRange area);
+// How the rule marks of a chart are written: the font sizes, the width and height of "ろ" at
+// the full size, the frame for a signal, and the part of the chart the texts stay in.
+struct RuleMarkStyle {
+    MarkFontSizes Sizes;
+    double MarkWidth = 0;
+    double MarkHeight = 0;
+    bool Frame = false;
+    PriceRange Area;
+};
+
+// A stroke's rule mark: the arrow at the signal price and the rule text written down beside
+// the column, one character a line, each "ろ" half a line at half size, placed to show whole
+// in the style's area and, across, inside the surface; framed for a signal by a hollow box.
+// Text and lines in `color`. The mark is drawn around its
+// stroke's column: a text that fits beside neither end has to go over the column, and is
+// written after it on the surface's background, with its arrow, so that the column hides
+// neither.
+class RuleMarkDrawing {
+  public:
+    RuleMarkDrawing(Surface& pane, const RuleHit& mark, double x1, double start, double end,
+                    double signalPrice, ColorNumber color, const RuleMarkStyle& style);
+    void BeforeColumn();
+    void AfterColumn();
+
+  private:
+    void Arrow();
+    void Text(bool backed);
+
+    Surface& pane_;
+    double x1_;
+    double signalPrice_;
+    ColorNumber color_;
+    const RuleMarkStyle& style_;
+    bool framed_;
+    RuleTextLayout layout_;
+};
+
+// The stroke's column in its slot with its rule mark, if it has one, drawn around it.
+void PaintMarkedColumn(Surface& pane, KagiColumnPainter& painter, const KagiTables& tables,
+                       int32_t slot, const SeriesPoint& stroke, double divisor,
+                       const RuleMarkStyle& style);
 
 // Columns, grid, labels, split marks, join lines, rule marks (arrow and text, optionally
 // framed) and the date axis. The volume pane is only cleared.

@@ -53,6 +53,25 @@ struct FullChartGeometry {
     double Mx = 0;
 };
 
+// A chart without strokes is laid out over a range of one price unit.
+constexpr PriceRange kUnitRange{1, 0};
+
+// The two black lines of a cell of the four-chart page, at the bottom and on the right.
+void PrintKagiCellFrame(Surface& printer, PriceRange range, double width,
+                        const FullChartGeometry& frame) {
+    const double frameX = width + 1.55 * frame.Mx;
+    const double frameY = range.Bottom - 0.25 * frame.M;
+    printer.Line(0, frameY, frameX, frameY, kBlack);
+    printer.Line(frameX, range.Top + 0.5 * frame.M, frameX, frameY, kBlack);
+}
+
+// The note of a chart without strokes in the middle of the unit range the scale was laid
+// out for.
+void PrintUnmovedNote(Surface& printer, double width, double points) {
+    WriteKagiUnmovedNote(printer, width / 2, (kUnitRange.Top + kUnitRange.Bottom) / 2, width,
+                         points);
+}
+
 void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
                    const PrintChartOptions& options, const KagiTables& tables,
                    const FullChartForm& form) {
@@ -105,12 +124,7 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
     const double bottom = range.Bottom;
     const bool mono = options.Monochrome;
 
-    if (inCell) {
-        const double frameX = width + 1.55 * frame.Mx;
-        const double frameY = bottom - 0.25 * frame.M;
-        printer.Line(0, frameY, frameX, frameY, kBlack);
-        printer.Line(frameX, top + 0.5 * frame.M, frameX, frameY, kBlack);
-    }
+    if (inCell) PrintKagiCellFrame(printer, {top, bottom}, width, frame);
 
     PrintBarriers(printer, record.KanmonSlots, top, bottom, divisor, KagiWidth(e10 - window.Start),
                   kBarrierColor, mono);
@@ -123,11 +137,12 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
                            divisor, inCell ? 8 : 10, true);
 
     // The rule texts may reach a little past the range, short of the title, the upper half,
-    // the cell above and the dates below.
-    const PriceRange markArea{top + kMarkRoom * frame.M, bottom - kMarkRoom * frame.M};
+    // the cell above and the dates below; in a cell the dates hang right under the range.
+    const PriceRange markArea{top + kMarkRoom * frame.M,
+                              inCell ? bottom : bottom - kMarkRoom * frame.M};
     SetRegularFont(printer, sizes.Full);
-    const double markWidth = printer.TextWidth("ろ");
-    const double markHeight = printer.TextHeight("ろ");
+    const RuleMarkStyle markStyle{sizes, printer.TextWidth("ろ"), printer.TextHeight("ろ"),
+                                  options.FrameRuleText, markArea};
     KagiColumnPainter painter =
         PrintedColumns(printer, options, tables, divisor, strokes[window.Start], inCell);
     for (int32_t i = window.Start; i < window.End; ++i) {
@@ -138,14 +153,7 @@ void PrintFullKagi(Surface& printer, SeriesRecord& record, int32_t displayCount,
             DrawSplitLine(printer, x1 + 50, top, bottom, kBlack);
             DrawSplitText(printer, x1 + 50, top, stroke.SplitRatio, 9, digit.Width);
         }
-        if (const RuleHit* mark = RuleMarkOf(stroke, tables)) {
-            // The frame of the rule text stays hollow whatever the last column was filled with.
-            printer.SetFillStyle(FillStyle::Transparent);
-            DrawRuleMark(printer, *mark, x1, stroke.Open / divisor, stroke.Close / divisor,
-                         mark->SignalPrice / divisor, painter.Direction(stroke).Color, sizes,
-                         markWidth, markHeight, options.FrameRuleText, markArea);
-        }
-        painter.Paint(slot, stroke);
+        PaintMarkedColumn(printer, painter, tables, slot, stroke, divisor, markStyle);
     }
 
     // The dates hang under the range in a cell; on the page they get a scale of their own.
@@ -167,6 +175,25 @@ bool RunKagiPrint(Surface& printer, const std::function<void()>& body) {
     const bool done = RunPrintedDrawing(body);
     printer.SetFillStyle(FillStyle::Transparent);
     return done;
+}
+
+using CellLayoutOf = CellLayout (*)(PageTwips page, const CellPosition& cell, double top,
+                                    double bottom, double width);
+
+// The note of a chart without strokes in a cell laid out by `layout` for the unit range,
+// after `frame` has printed what surrounds the cell's chart.
+bool PrintUnmovedInCell(Surface& printer, int32_t displayCount, int32_t cellIndex,
+                        int32_t cellCount, CellLayoutOf layout,
+                        const std::function<void(const CellLayout&, double width)>& frame) {
+    return RunKagiPrint(printer, [&] {
+        const PageTwips sheet{printer.WidthTwips(), printer.HeightTwips()};
+        const double width = KagiWidth(displayCount);
+        const CellPosition position = CellGridPosition(cellCount, cellIndex);
+        const CellLayout cell = layout(sheet, position, kUnitRange.Top, kUnitRange.Bottom, width);
+        SetPageScale(printer, cell.Scale);
+        frame(cell, width);
+        PrintUnmovedNote(printer, width, 8);
+    });
 }
 
 }  // namespace
@@ -219,4 +246,34 @@ bool PrintKagiCell(Surface& printer, SeriesRecord& record, int32_t displayCount,
             painter.Paint(slot, strokes[i]);
         }
     });
+}
+
+bool PrintUnmovedKagiChart(Surface& printer, int32_t displayCount,
+                           const PrintChartOptions& options) {
+    return RunKagiPrint(printer, [&] {
+        const PageTwips sheet{printer.WidthTwips(), printer.HeightTwips()};
+        const double width = KagiWidth(displayCount);
+        SetPageScale(printer, KagiChartLayout(sheet, options.HalfPage, kUnitRange.Top,
+                                              kUnitRange.Bottom, width)
+                                  .Scale);
+        PrintUnmovedNote(printer, width, 10);
+    });
+}
+
+bool PrintUnmovedKagiChartCell(Surface& printer, int32_t displayCount, int32_t cellIndex,
+                               int32_t cellCount) {
+    return PrintUnmovedInCell(
+        printer, displayCount, cellIndex, cellCount, KagiChartCellLayout,
+        [&](const CellLayout& cell, double width) {
+            PrintKagiCellFrame(printer, kUnitRange, width, {cell.Scale, cell.UnitY, cell.UnitX});
+        });
+}
+
+bool PrintUnmovedKagiCell(Surface& printer, int32_t displayCount, const std::string& title,
+                          int32_t cellIndex, int32_t cellsPerPage) {
+    return PrintUnmovedInCell(printer, displayCount, cellIndex, cellsPerPage, ChartCellLayout,
+                              [&](const CellLayout& cell, double width) {
+                                  PrintCellFrameAndTitle(printer, kUnitRange.Top, kUnitRange.Bottom,
+                                                         width, cell.UnitY, cell.UnitX, title);
+                              });
 }

@@ -26,3 +26,14 @@ bool PrintKagiChartCell(Surface& printer, SeriesRecord& record, int32_t displayC
 bool PrintKagiCell(Surface& printer, SeriesRecord& record, int32_t displayCount,
                    const std::string& title, int32_t cellIndex, int32_t cellsPerPage,
                    const PrintChartOptions& options, const KagiTables& tables);
+
+// In place of a kagi chart whose bars never moved its line (kKagiUnmovedText): the note where
+// the chart would stand, laid out as the chart is with a range of one price unit: on the page
+// or its lower half, in a cell of the four-chart page with the cell's frame, or in a cell of
+// a multi-issue page with its frame and title. False after an error, with no message.
+bool PrintUnmovedKagiChart(Surface& printer, int32_t displayCount,
+                           const PrintChartOptions& options);
+bool PrintUnmovedKagiChartCell(Surface& printer, int32_t displayCount, int32_t cellIndex,
+                               int32_t cellCount);
+bool PrintUnmovedKagiCell(Surface& printer, int32_t displayCount, const std::string& title,
+                          int32_t cellIndex, int32_t cellsPerPage);

@@ -61,6 +61,7 @@ class Surface {
     // Fills the device with the back colour; the current position goes to (0, 0).
     void Clear();
     void SetBackColor(ColorNumber color) { backColor_ = color; }
+    ColorNumber BackColor() const { return backColor_; }
 
     // The user scale: (x1, y1) is the top-left corner, (x2, y2) the bottom-right.
     void SetScale(double x1, double y1, double x2, double y2);

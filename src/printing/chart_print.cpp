@@ -157,15 +157,20 @@ void ReportInterrupted(bool printed) {
 }
 
 // The issue's series of the kind, loaded (and turned into kagi strokes for the kagi kind);
-// nullptr after a failure, which the loading routine has reported.
-SeriesRecord* LoadIssueSeries(int32_t kind, const std::string& issueId) {
+// nullptr after a failure, which the loading routine has reported. `unmoved`: the kagi
+// chart's bars never moved its line.
+SeriesRecord* LoadIssueSeries(int32_t kind, const std::string& issueId, bool& unmoved) {
+    unmoved = false;
     if (!LoadChartSeries(issueId, kind)) return nullptr;
     if (kind != kKagi) return &RecordOfChart(kind);
     SeriesState& series = Series();
     SeriesRecord& kagi = series.KagiSeries;
     kagi.Points = series.DailySeries.Points;
     kagi.Count = series.DailySeries.Count;
-    if (kagi.Count > 0 && !BuildKagi(issueId)) return nullptr;
+    if (kagi.Count == 0) return &kagi;
+    const bool starts = HasKagiStart(kagi.Points, kagi.Count);
+    if (!BuildKagi(issueId)) return nullptr;
+    unmoved = starts && kagi.Count == 0;
     return &kagi;
 }
 
@@ -173,20 +178,27 @@ bool PrintIssueCell(Surface& page, int32_t kind, int32_t cellIndex, const std::s
                     const std::string& title) {
     bool printed = false;
     const bool ran = RunTrapped([&] {
-        SeriesRecord* record = LoadIssueSeries(kind, issueId);
+        bool unmoved = false;
+        SeriesRecord* record = LoadIssueSeries(kind, issueId, unmoved);
         if (!record) return;
-        printed = true;
+        const int32_t cells = IssuesPerWindowOf(kind);
+        const int32_t count = DisplayCountOf(kind);
+        printed = !unmoved || PrintUnmovedKagiCell(page, count, title, cellIndex, cells);
         if (record->Count == 0) return;
         record->ChartKind = kind;
         record->FirstShownPoint = kShowLatestPoints;
         const PrintChartOptions options = PrintOptionsFromSettei(kind + kMultiViewOffset);
-        const int32_t cells = IssuesPerWindowOf(kind);
-        printed = kind == kKagi ? PrintKagiCell(page, *record, DisplayCountOf(kind), title,
-                                                cellIndex, cells, options, CurrentKagiTables())
-                                : PrintCandleCell(page, *record, DisplayCountOf(kind), title,
-                                                  cellIndex, cells, options);
+        printed = kind == kKagi
+                      ? PrintKagiCell(page, *record, count, title, cellIndex, cells, options,
+                                      CurrentKagiTables())
+                      : PrintCandleCell(page, *record, count, title, cellIndex, cells, options);
     });
     return ran && printed;
+}
+
+// The kagi chart of the view on show has bars but no stroke: its page says why.
+bool KagiUnmovedOnShow() {
+    return Series().KagiSeries.Count == 0 && Views().KagiUnmoved;
 }
 
 void PrintMultiPages(Surface& page, int32_t kind) {
@@ -219,8 +231,10 @@ void PrintMultiPages(Surface& page, int32_t kind) {
 void PrintFourCells(Surface& page) {
     SeriesState& series = Series();
     const PrintChartOptions options = PrintOptionsFromSettei(11);
-    ReportInterrupted(PrintKagiChartCell(page, series.KagiSeries, DisplayCountOf(kKagi), 0, 4,
-                                         options, CurrentKagiTables()));
+    ReportInterrupted(KagiUnmovedOnShow()
+                          ? PrintUnmovedKagiChartCell(page, DisplayCountOf(kKagi), 0, 4)
+                          : PrintKagiChartCell(page, series.KagiSeries, DisplayCountOf(kKagi), 0, 4,
+                                               options, CurrentKagiTables()));
     int32_t cell = 1;
     for (int32_t kind : {kDaily, kWeekly, kMonthly}) {
         ReportInterrupted(PrintCandleCell(page, RecordOfChart(kind), DisplayCountOf(kind),
@@ -232,8 +246,10 @@ void PrintViewCharts(Surface& page, int32_t view) {
     SeriesState& series = Series();
     const PrintChartOptions options = PrintOptionsFromSettei(view);
     const auto kagi = [&] {
-        ReportInterrupted(PrintKagiChart(page, series.KagiSeries, DisplayCountOf(kKagi), options,
-                                         CurrentKagiTables()));
+        ReportInterrupted(KagiUnmovedOnShow()
+                              ? PrintUnmovedKagiChart(page, DisplayCountOf(kKagi), options)
+                              : PrintKagiChart(page, series.KagiSeries, DisplayCountOf(kKagi),
+                                               options, CurrentKagiTables()));
     };
     const auto candles = [&](int32_t kind) {
         ReportInterrupted(

@@ -63,13 +63,21 @@ void RefreshPanes(ChartWindow& window) {
         window.Pane(name)->update();
 }
 
+// The kagi chart, or the note why a chart of bars has no stroke.
+bool DrawKagiRecord(ChartWindow& window, SeriesRecord& record, int32_t count) {
+    if (!DrawKagiChart(window.Panes(), record, count, KagiSettingsFromSettei(),
+                       CurrentKagiTables()))
+        return false;
+    if (record.Count > 0 || !Views().KagiUnmoved) return true;
+    return DrawKagiUnmovedNote(window.PricePane().surface());
+}
+
 // The drawing of the kind's record into its window (DrawKagiChart or DrawCandleChart).
 bool DrawRecord(ChartWindow& window, int32_t chartKind) {
     SeriesRecord& record = RecordOfChart(chartKind);
     const int32_t count = DisplayCountOf(chartKind);
     ++Views().ChartDrawings[KindIndex(chartKind)];
-    const bool drawn = chartKind == 4 ? DrawKagiChart(window.Panes(), record, count,
-                                                      KagiSettingsFromSettei(), CurrentKagiTables())
+    const bool drawn = chartKind == 4 ? DrawKagiRecord(window, record, count)
                                       : DrawCandleChart(window.Panes(), record, count);
     RefreshPanes(window);
     return drawn;
@@ -103,7 +111,7 @@ bool ShowBuiltKagi(ChartWindow& window, const std::string& issueId) {
     SeriesRecord& kagi = Series().KagiSeries;
     if (kagi.Count == 0) {
         ClearChartWindow(window);
-        return true;
+        return !Views().KagiUnmoved || DrawKagiUnmovedNote(window.PricePane().surface());
     }
     kagi.ChartKind = 4;
     if (!LoadShasenKanmon(kagi, issueId)) {
@@ -226,16 +234,20 @@ bool MoveIssuePos(int32_t step, int32_t& code) {
 bool ShowKagiChart(const std::string& issueId) {
     ChartWindow& window = ChartWindowOf(4);
     return ClearingOnError(window, [&] {
-        if (Series().KagiSeries.Count == 0) return ClearedBeforeDrawing(window);
+        SeriesRecord& kagi = Series().KagiSeries;
+        if (kagi.Count == 0) return ClearedBeforeDrawing(window);
+        const bool starts = HasKagiStart(kagi.Points, kagi.Count);
         if (!BuildKagi(issueId)) {
             ClearChartWindow(window);
             return false;
         }
+        Views().KagiUnmoved = starts && kagi.Count == 0;
         return ShowBuiltKagi(window, issueId);
     });
 }
 
 bool ShowKagiChartFromDaily(const std::string& issueId) {
+    Views().KagiUnmoved = false;
     if (!LoadChartSeries(issueId, 4)) return false;
     SeriesState& series = Series();
     series.KagiSeries.Points = series.DailySeries.Points;
@@ -274,6 +286,7 @@ bool ShowCandleChart(const std::string& issueId, int32_t chartKind) {
 }
 
 bool ShowKagiChartFromCache() {
+    Views().KagiUnmoved = false;
     std::string issueId;
     SeriesRecord& kagi = Series().KagiSeries;
     if (!CopyTextDataSeries(issueId, kagi)) return false;

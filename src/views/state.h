@@ -44,6 +44,10 @@ struct ViewState {
     std::array<int32_t, kDisplayKinds> ChartDrawings{};
     // Pages of each multi-issue view drawn since the start, likewise.
     std::array<int32_t, kDisplayKinds> PageDrawings{};
+    // The kagi chart of the single, paired and four-chart views has bars that could start the
+    // line but no stroke: its closes never moved the line by the reversal width. Its window
+    // and its printed page show why in the chart's place.
+    bool KagiUnmoved = false;
     // The issue a chart view showed last: the read-outs at the mouse are of this one.
     std::string ReadoutIssueId;
     // Where the main toolbar's clicks go: the command dispatcher, installed likewise.
