@@ -32,11 +32,7 @@ bool Contains(std::string_view text, const char* part) {
 
 // A yyyymmdd number as a day count, for distances in calendar days.
 std::chrono::sys_days DayOf(int32_t date) {
-    const std::chrono::year_month_day day{std::chrono::year(date / 10000),
-                                          std::chrono::month(date / 100 % 100),
-                                          std::chrono::day(date % 100)};
-    if (!day.ok()) throw std::invalid_argument(kErrTypeMismatch);
-    return std::chrono::sys_days(day);
+    return std::chrono::sys_days(RealDayOf(date));
 }
 
 // The calendar day of each kagi mark, read from its date text at its first use. Every

@@ -17,6 +17,11 @@ const std::string kTurnMark = "転";
 const std::string kSameWayMark = "順";
 const std::string kOtherWayMark = "逆";
 
+// A bar that can start the kagi line.
+bool IsKagiStartBar(const SeriesPoint& bar) {
+    return bar.Volume > 0 && bar.Close > 0;
+}
+
 // A "yyyy/mm/dd" text as the number yyyymmdd.
 int64_t DateNumber(std::string_view text) {
     int64_t number = 0;
@@ -421,4 +426,12 @@ bool BuildKagi(const std::string& issueId) {
         if (chart.Forward) result.ForwardObservation = *chart.Forward;
         if (chart.Reverse) result.ReverseObservation = *chart.Reverse;
     });
+}
+
+bool BuildKagi(const std::string& issueId, bool& unmoved) {
+    const SeriesRecord& kagi = Series().KagiSeries;
+    const bool starts = HasKagiStart(kagi.Points, kagi.Count);
+    const bool built = BuildKagi(issueId);
+    unmoved = built && starts && kagi.Count == 0;
+    return built;
 }

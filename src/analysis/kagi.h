@@ -44,13 +44,9 @@ struct KagiChart {
     KagiRuleState RuleState;  // as the build leaves it
 };
 
-// A bar that can start the kagi line: one that traded, at a price.
-inline bool IsKagiStartBar(const SeriesPoint& bar) {
-    return bar.Volume > 0 && bar.Close > 0;
-}
-// True when one of the first `count` bars can start the line. A chart of such bars has no
-// stroke only when their closes never moved the line by the reversal width, which a view
-// tells apart from a chart of no bars.
+// True when one of the first `count` bars can start the line: one that traded, at a price.
+// A chart of such bars has no stroke only when their closes never moved the line by the
+// reversal width, which a view tells apart from a chart of no bars.
 bool HasKagiStart(const std::vector<SeriesPoint>& bars, int32_t count);
 
 // The walk over daily bars (Close, Volume, DateText, SplitFlag and SplitRatio are read).
@@ -68,3 +64,7 @@ ObservationRec SetProjectionMark(const RuleHit& mark, double twoTickPrice, doubl
 // a projected rule fires, its observation records. A failure shows its description and leaves
 // KagiSeries empty and the other records untouched.
 bool BuildKagi(const std::string& issueId);
+// The same, telling in `unmoved` whether the bars could start the line and the build gave
+// no stroke all the same: their closes never moved it by the reversal width. False after a
+// failure, with `unmoved` false.
+bool BuildKagi(const std::string& issueId, bool& unmoved);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/series.h"
-#include "platform/range_errors.h"
+#include "foundation/error_texts.h"
 
 // T[k]: the price of kagi point k (the Open of point k), read-only. A mirrored view
 // negates every price, so a sell rule read on it is the buy rule of the original.
@@ -34,9 +34,7 @@ class KagiPrices {
     KagiPrices Mirrored() const { return KagiPrices(points_, count_, sign_ > 0); }
 
   private:
-    [[noreturn]] static void ThrowOutOfRange() {
-        throw std::out_of_range(kSubscriptOutOfRangeText);
-    }
+    [[noreturn]] static void ThrowOutOfRange() { throw std::out_of_range(kErrSubscriptOutOfRange); }
 
     const SeriesPoint* points_;
     int32_t count_;

@@ -20,15 +20,6 @@ namespace {
 
 constexpr std::string_view kPeriodSeparator = "～";
 
-std::chrono::year_month_day DateOfNum(int32_t date) {
-    const std::chrono::year_month_day ymd{
-        std::chrono::year(date / 10000),
-        std::chrono::month(static_cast<unsigned>(date / 100 % 100)),
-        std::chrono::day(static_cast<unsigned>(date % 100))};
-    if (date <= 0 || !ymd.ok()) throw std::invalid_argument(kErrTypeMismatch);
-    return ymd;
-}
-
 int32_t DateNumOfPoint(const SeriesPoint& point) {
     const DateLabel& date = point.DateText;
     return date.IsDay() ? date.First() : DateDigitsToNum(date.Text());
@@ -50,15 +41,15 @@ void StoreSameFlag(bool same, int32_t slot) {
 
 bool IsSameWeekDates(int32_t a, int32_t b) {
     using namespace std::chrono;
-    const sys_days dayA{DateOfNum(a)};
-    const sys_days dayB{DateOfNum(b)};
+    const sys_days dayA{RealDayOf(a)};
+    const sys_days dayB{RealDayOf(b)};
     const int weekdayA = static_cast<int>(weekday(dayA).c_encoding()) + 1;  // Sunday 1
     return (dayB - dayA).count() <= 7 - weekdayA;
 }
 
 bool IsSameMonthDates(int32_t a, int32_t b) {
-    const auto ymdA = DateOfNum(a);
-    const auto ymdB = DateOfNum(b);
+    const auto ymdA = RealDayOf(a);
+    const auto ymdB = RealDayOf(b);
     return ymdA.year() == ymdB.year() && ymdA.month() == ymdB.month();
 }
 

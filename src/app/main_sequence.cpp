@@ -1,7 +1,6 @@
 #include "app/main_sequence.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPointer>
 #include <stdexcept>
 #include <string>
@@ -14,6 +13,7 @@
 #include "foundation/signin.h"
 #include "foundation/startup.h"
 #include "maintenance/commands.h"
+#include "platform/busy_pointer.h"
 #include "platform/end_signals.h"
 #include "platform/message_box.h"
 #include "platform/run_time_errors.h"
@@ -50,17 +50,10 @@ struct StepReported : std::runtime_error {
     StepReported() : std::runtime_error("") {}
 };
 
-// The splash's animation runs on its own timer in this one thread: between the steps of
-// the start-up its timer and its painting get their turn. Input waits until the program is
-// ready, so no command starts half-way through the start-up.
-void LetSplashRun() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void ShowSplash(QPointer<FRM_見出し>& splash) {
     splash = new FRM_見出し;
     splash->show();
-    LetSplashRun();
+    LetPaintsRun();
 }
 
 // A step that shows its own failure; the start-up names the step and takes its error path.
@@ -79,28 +72,31 @@ void ShowStartupList() {
     ShowSelectionList();
 }
 
-// The start-up after the sign-in, up to the list shown and the start-up files read.
+// The start-up after the sign-in, up to the list shown and the start-up files read. The
+// splash's animation runs on its own timer in this one thread: between the steps its timer
+// and its painting get their turn. Input waits until the program is ready, so no command
+// starts half-way through the start-up.
 void StartSignedIn(QPointer<FRM_見出し>& splash) {
     InstallPortfolioCommands();
     ReadTextStores();
     ShowSplash(splash);
     if (!OpenPriceDatabases()) throw StepReported();
-    LetSplashRun();
+    LetPaintsRun();
     Search().SearchApplied = 0;
     Views().ListReloadPending = 0;
     LoadWorkingSettings(Views().DisplayCount);
     GetSijou();
-    LetSplashRun();
+    LetPaintsRun();
     ShowStartupList();
-    LetSplashRun();
+    LetPaintsRun();
     PrinterSetup().OsVersionFlag = PlatformOsVersionFlag();
     ReportedStep(SetRSALL, "SetRSALL");
-    LetSplashRun();
+    LetPaintsRun();
     ReportedStep(GetSijou, "GetSijou");
     LoadPfFile();
     IssueSearch().SearchFromPf = 0;
     LoadNewsFile();
-    LetSplashRun();
+    LetPaintsRun();
     LoadATec();
 }
 

@@ -26,60 +26,82 @@ KagiColumnPainter ScreenColumns(Surface& pane, const KagiDrawSettings& settings,
 
 }  // namespace
 
-RuleMarkDrawing::RuleMarkDrawing(Surface& pane, const RuleHit& mark, double x1, double start,
-                                 double end, double signalPrice, ColorNumber color,
-                                 const RuleMarkStyle& style)
-    : pane_(pane),
-      x1_(x1),
-      signalPrice_(signalPrice),
-      color_(color),
-      style_(style),
-      framed_(style.Frame && !mark.Side.empty()) {
-    const double h = style.MarkHeight;
-    layout_ = PlaceRuleText(mark.RuleText, start, end, h, framed_ ? kFrameLead * h : 0, style.Area);
-}
+namespace {
 
-void RuleMarkDrawing::BeforeColumn() {
-    if (layout_.MovedInside) return;
-    Arrow();
-    Text(false);
-}
-
-void RuleMarkDrawing::AfterColumn() {
-    if (!layout_.MovedInside) return;
-    Text(true);
-    Arrow();
-}
-
-void RuleMarkDrawing::Arrow() {
-    const double h = style_.MarkHeight;
-    const double s = signalPrice_;
-    pane_.Line(x1_, s, x1_ - 200, s, color_);
-    pane_.Line(x1_, s, x1_ - 100, s - h / 2, color_);
-    pane_.Line(x1_, s, x1_ - 100, s + h / 2, color_);
-}
-
-void RuleMarkDrawing::Text(bool backed) {
-    const double w = style_.MarkWidth;
-    const double h = style_.MarkHeight;
-    // Right-aligned to the column's right edge; where a character is wider than the slot, the
-    // first stroke's text would start left of the surface, so it is moved right to start there.
-    const double widest = framed_ ? 1.075 * w : w;
-    const double right = std::max(x1_ + 100, pane_.ScaleLeft() + widest);
-    const double top = layout_.Top + (framed_ ? kFrameLead * h : 0);
-    if (backed) pane_.FilledBox(right - widest, top, right, layout_.Bottom, pane_.BackColor());
-    for (const RuleTextLine& line : layout_.Lines) {
-        pane_.SetForeColor(color_);
-        pane_.SetCurrentY(line.Top);
-        pane_.SetFontSize(line.Half ? style_.Sizes.Half : style_.Sizes.Full);
-        pane_.SetCurrentX(right - (line.Half ? w / 2 : w));
-        pane_.Print(line.Character);
+// A stroke's rule mark: the arrow at the signal price and the rule text written down beside
+// the column, one character a line, each "ろ" half a line at half size; framed for a signal
+// by a hollow box. Text and lines in `color`. A text that fits beside neither end of its
+// stroke has to go over the column: it is written after the column on the surface's
+// background, with its arrow, so that the column hides neither.
+class RuleMarkDrawing {
+  public:
+    RuleMarkDrawing(Surface& pane, const RuleHit& mark, double x1, double start, double end,
+                    double signalPrice, ColorNumber color, const RuleMarkStyle& style)
+        : pane_(pane),
+          x1_(x1),
+          signalPrice_(signalPrice),
+          color_(color),
+          style_(style),
+          framed_(style.Frame && !mark.Side.empty()) {
+        const double h = style.MarkHeight;
+        layout_ =
+            PlaceRuleText(mark.RuleText, start, end, h, framed_ ? kFrameLead * h : 0, style.Area);
     }
-    if (!framed_) return;
-    // Hollow, whatever the last column was filled with.
-    pane_.SetFillStyle(FillStyle::Transparent);
-    pane_.Box(right - widest, top, right, layout_.Bottom, color_);
-}
+
+    void BeforeColumn() {
+        if (layout_.MovedInside) return;
+        Arrow();
+        Text(false);
+    }
+
+    void AfterColumn() {
+        if (!layout_.MovedInside) return;
+        Text(true);
+        Arrow();
+    }
+
+  private:
+    void Arrow() {
+        const double h = style_.MarkHeight;
+        const double s = signalPrice_;
+        pane_.Line(x1_, s, x1_ - 200, s, color_);
+        pane_.Line(x1_, s, x1_ - 100, s - h / 2, color_);
+        pane_.Line(x1_, s, x1_ - 100, s + h / 2, color_);
+    }
+
+    void Text(bool backed) {
+        const double w = style_.MarkWidth;
+        const double h = style_.MarkHeight;
+        // Right-aligned to the column's right edge; where a character is wider than the slot,
+        // the first stroke's text would start left of the surface, so it is moved right to
+        // start there.
+        const double widest = framed_ ? 1.075 * w : w;
+        const double right = std::max(x1_ + 100, pane_.ScaleLeft() + widest);
+        const double top = layout_.Top + (framed_ ? kFrameLead * h : 0);
+        if (backed) pane_.FilledBox(right - widest, top, right, layout_.Bottom, pane_.BackColor());
+        for (const RuleTextLine& line : layout_.Lines) {
+            pane_.SetForeColor(color_);
+            pane_.SetCurrentY(line.Top);
+            pane_.SetFontSize(line.Half ? style_.Sizes.Half : style_.Sizes.Full);
+            pane_.SetCurrentX(right - (line.Half ? w / 2 : w));
+            pane_.Print(line.Character);
+        }
+        if (!framed_) return;
+        // Hollow, whatever the last column was filled with.
+        pane_.SetFillStyle(FillStyle::Transparent);
+        pane_.Box(right - widest, top, right, layout_.Bottom, color_);
+    }
+
+    Surface& pane_;
+    double x1_;
+    double signalPrice_;
+    ColorNumber color_;
+    const RuleMarkStyle& style_;
+    bool framed_;
+    RuleTextLayout layout_;
+};
+
+}  // namespace
 
 void PaintMarkedColumn(Surface& pane, KagiColumnPainter& painter, const KagiTables& tables,
                        int32_t slot, const SeriesPoint& stroke, double divisor,

@@ -65,34 +65,10 @@ struct RuleMarkStyle {
     PriceRange Area;
 };
 
-// A stroke's rule mark: the arrow at the signal price and the rule text written down beside
-// the column, one character a line, each "ろ" half a line at half size, placed to show whole
-// in the style's area and, across, inside the surface; framed for a signal by a hollow box.
-// Text and lines in `color`. The mark is drawn around its
-// stroke's column: a text that fits beside neither end has to go over the column, and is
-// written after it on the surface's background, with its arrow, so that the column hides
-// neither.
-class RuleMarkDrawing {
-  public:
-    RuleMarkDrawing(Surface& pane, const RuleHit& mark, double x1, double start, double end,
-                    double signalPrice, ColorNumber color, const RuleMarkStyle& style);
-    void BeforeColumn();
-    void AfterColumn();
-
-  private:
-    void Arrow();
-    void Text(bool backed);
-
-    Surface& pane_;
-    double x1_;
-    double signalPrice_;
-    ColorNumber color_;
-    const RuleMarkStyle& style_;
-    bool framed_;
-    RuleTextLayout layout_;
-};
-
-// The stroke's column in its slot with its rule mark, if it has one, drawn around it.
+// The stroke's column in its slot with its rule mark, if it has one, drawn around it: the
+// arrow at the signal price and the rule text written down beside the column, placed to show
+// whole in the style's area and, across, inside the surface; framed for a signal. A text
+// that fits beside neither end goes over the column, written after it on the background.
 void PaintMarkedColumn(Surface& pane, KagiColumnPainter& painter, const KagiTables& tables,
                        int32_t slot, const SeriesPoint& stroke, double divisor,
                        const RuleMarkStyle& style);

@@ -8,10 +8,8 @@
 
 #include "platform/file_errors.h"
 #include "platform/number_format.h"
-#include "platform/range_errors.h"
 #include "platform/run_time_errors.h"
 
-inline constexpr const char* kErrSubscriptOutOfRange = kSubscriptOutOfRangeText;
 inline constexpr const char* kErrOverflow = kNumberOverflowText;
 inline constexpr const char* kErrInvalidNull = "Null の使い方が不正です。";
 inline constexpr const char* kErrInputPastEnd = "ファイルの終わりを超えて入力しようとしました。";

@@ -39,14 +39,9 @@ PullRule PullRuleOf(int col) {
     }
 }
 
-std::chrono::year_month_day DayOf(int32_t date) {
-    return {std::chrono::year(date / 10000), std::chrono::month(date / 100 % 100),
-            std::chrono::day(date % 100)};
-}
-
 bool IsRealDate(double date) {
     if (!(date >= 10000101 && date <= 99991231) || date != std::trunc(date)) return false;
-    return DayOf(static_cast<int32_t>(date)).ok();
+    return CalendarDayOf(static_cast<int32_t>(date)).ok();
 }
 
 // A stored date as the whole number the rows sort by: out-of-range numbers and texts are
@@ -240,10 +235,7 @@ int32_t DailyRowTable::DateAfterNewest(int32_t today) const {
     const auto newest = std::find_if(rows_.begin(), rows_.end(),
                                      [](const DailyRow& row) { return IsRealDate(row.Date); });
     if (newest == rows_.end()) return today;
-    const std::chrono::year_month_day next{std::chrono::sys_days(DayOf(newest->Date)) +
-                                           std::chrono::days(1)};
-    return static_cast<int32_t>(int(next.year()) * 10000 + int(unsigned(next.month())) * 100 +
-                                int(unsigned(next.day())));
+    return DateNumOf(std::chrono::sys_days(CalendarDayOf(newest->Date)) + std::chrono::days(1));
 }
 
 int DailyRowTable::AddRow(int32_t date) {

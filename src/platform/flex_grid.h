@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/range_errors.h"
+#include "platform/run_time_errors.h"
 
 class FlexGridModel;
 
@@ -61,7 +61,7 @@ bool ReadGridNumber(std::string_view text, double& value);
 // The error a wrong row or column raises; callers that trap it show its description.
 class FlexGridError : public std::out_of_range {
   public:
-    FlexGridError() : std::out_of_range(kSubscriptOutOfRangeText) {}
+    FlexGridError() : std::out_of_range(kErrSubscriptOutOfRange) {}
 };
 
 class FlexGrid : public QTableView {

@@ -62,7 +62,6 @@ void InternetTransfer::Execute() {
     read_ = 0;
     bodySize_ = 0;
     failed_ = false;
-    limitReached_ = false;
     cutShort_ = false;
     if (!bodyPath_.empty()) {
         bodyFile_ = std::make_unique<QFile>(QString::fromStdString(bodyPath_));
@@ -89,7 +88,7 @@ void InternetTransfer::Execute() {
 }
 
 void InternetTransfer::Take(QNetworkReply* reply) {
-    if (reply != reply_ || failed_ || limitReached_) return;
+    if (reply != reply_ || failed_ || LimitReached()) return;
     QByteArray bytes = reply->readAll();
     if (bytes.isEmpty()) return;
     const bool limited = bodyLimit_ >= 0 && bodySize_ + bytes.size() >= bodyLimit_;
@@ -100,7 +99,6 @@ void InternetTransfer::Take(QNetworkReply* reply) {
         body_.append(bytes);
     }
     bodySize_ += bytes.size();
-    limitReached_ = limited;
     // The rest is never used: the request ends here rather than wait for it.
     if (failed_ || limited) reply->abort();
 }
@@ -119,7 +117,7 @@ void InternetTransfer::Finish(QNetworkReply* reply) {
         statusLine_ = "HTTP/1.1 " + std::to_string(status.toInt());
         if (!reason.isEmpty()) statusLine_ += " " + reason.toStdString();
         headers_ = reply->rawHeaderPairs();
-        cutShort_ = !limitReached_ && EndedEarly(reply, bodySize_);
+        cutShort_ = !LimitReached() && EndedEarly(reply, bodySize_);
     }
     reply_ = nullptr;
     reply->deleteLater();

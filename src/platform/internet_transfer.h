@@ -70,6 +70,8 @@ class InternetTransfer : public QObject {
     void Finish(QNetworkReply* reply);
     // Moves the bytes that arrived into the body, up to its limit.
     void Take(QNetworkReply* reply);
+    // The body holds all its limit lets in: the request was ended there.
+    bool LimitReached() const { return bodyLimit_ >= 0 && bodySize_ >= bodyLimit_; }
 
     QNetworkAccessManager* manager_ = nullptr;
     QNetworkReply* reply_ = nullptr;
@@ -85,7 +87,6 @@ class InternetTransfer : public QObject {
     std::unique_ptr<QFile> bodyFile_;
     qint64 bodySize_ = 0;
     bool failed_ = false;  // the deadline passed or the body file could not be written
-    bool limitReached_ = false;
     bool cutShort_ = false;
     QTimer* deadline_ = nullptr;
 };

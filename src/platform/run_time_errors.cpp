@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "platform/number_format.h"
-#include "platform/range_errors.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ std::string ErrorDescription(const std::exception& error) {
     if (!IsPlainAscii(text)) return std::string(text);
     if (Is<std::bad_alloc>(error) || Is<std::length_error>(error)) return kErrOutOfMemory;
     if (Is<std::out_of_range>(error))
-        return IsConversion(text) ? kNumberOverflowText : kSubscriptOutOfRangeText;
+        return IsConversion(text) ? kNumberOverflowText : kErrSubscriptOutOfRange;
     if (Is<std::invalid_argument>(error) || Is<std::bad_variant_access>(error))
         return kErrTypeMismatch;
     if (Is<std::overflow_error>(error)) return kNumberOverflowText;

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+// An index outside what it indexes (a grid's row or column, a list's entry).
+inline constexpr const char* kErrSubscriptOutOfRange = "インデックスが有効範囲にありません。";
 inline constexpr const char* kErrTypeMismatch = "型が一致しません。";
 inline constexpr const char* kErrObjectNotSet =
     "オブジェクト変数または With ブロック変数が設定されていません。";

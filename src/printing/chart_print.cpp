@@ -167,10 +167,7 @@ SeriesRecord* LoadIssueSeries(int32_t kind, const std::string& issueId, bool& un
     SeriesRecord& kagi = series.KagiSeries;
     kagi.Points = series.DailySeries.Points;
     kagi.Count = series.DailySeries.Count;
-    if (kagi.Count == 0) return &kagi;
-    const bool starts = HasKagiStart(kagi.Points, kagi.Count);
-    if (!BuildKagi(issueId)) return nullptr;
-    unmoved = starts && kagi.Count == 0;
+    if (kagi.Count > 0 && !BuildKagi(issueId, unmoved)) return nullptr;
     return &kagi;
 }
 

@@ -18,32 +18,17 @@ bool Traded(const SeriesPoint& point) {
     return point.Volume > 0 && point.Close > 0;
 }
 
-std::chrono::year_month_day DateOf(int32_t date) {
-    const std::chrono::year_month_day ymd{
-        std::chrono::year{date / 10000},
-        std::chrono::month{static_cast<unsigned>(date / 100 % 100)},
-        std::chrono::day{static_cast<unsigned>(date % 100)}};
-    if (!ymd.ok()) throw std::invalid_argument(kErrTypeMismatch);
-    return ymd;
-}
-
-int32_t NumberOf(std::chrono::year_month_day ymd) {
-    return static_cast<int32_t>(ymd.year()) * 10000 +
-           static_cast<int32_t>(unsigned(ymd.month())) * 100 +
-           static_cast<int32_t>(unsigned(ymd.day()));
-}
-
 }  // namespace
 
 int32_t StepDateBack(int32_t date, int32_t count, char unit) {
-    const std::chrono::year_month_day ymd = DateOf(date);
-    if (unit == 'd') return NumberOf(std::chrono::sys_days{ymd} - std::chrono::days{count});
+    const std::chrono::year_month_day ymd = RealDayOf(date);
+    if (unit == 'd') return DateNumOf(std::chrono::sys_days{ymd} - std::chrono::days{count});
     if (unit != 'm') throw std::invalid_argument(kErrInvalidPropertyValue);
     const std::chrono::year_month month =
         std::chrono::year_month{ymd.year(), ymd.month()} - std::chrono::months{count};
     const std::chrono::year_month_day_last last{month.year(),
                                                 std::chrono::month_day_last{month.month()}};
-    return NumberOf({month.year(), month.month(), std::min(ymd.day(), last.day())});
+    return DateNumOf({month.year(), month.month(), std::min(ymd.day(), last.day())});
 }
 
 bool FindPeriodHighLow(const SeriesRecord& series, int32_t from, int32_t to, double& high,

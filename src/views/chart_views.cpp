@@ -236,12 +236,12 @@ bool ShowKagiChart(const std::string& issueId) {
     return ClearingOnError(window, [&] {
         SeriesRecord& kagi = Series().KagiSeries;
         if (kagi.Count == 0) return ClearedBeforeDrawing(window);
-        const bool starts = HasKagiStart(kagi.Points, kagi.Count);
-        if (!BuildKagi(issueId)) {
+        bool unmoved = false;
+        if (!BuildKagi(issueId, unmoved)) {
             ClearChartWindow(window);
             return false;
         }
-        Views().KagiUnmoved = starts && kagi.Count == 0;
+        Views().KagiUnmoved = unmoved;
         return ShowBuiltKagi(window, issueId);
     });
 }

@@ -146,9 +146,9 @@ bool DrawKagiPane(PictureBox& picture, const std::string& issueId) {
     kagi.Points = series.DailySeries.Points;
     kagi.Count = series.DailySeries.Count;
     if (kagi.Count == 0) return true;
-    const bool starts = HasKagiStart(kagi.Points, kagi.Count);
-    if (!BuildKagi(issueId)) return false;
-    if (kagi.Count == 0) return !starts || DrawKagiUnmovedNote(picture.surface());
+    bool unmoved = false;
+    if (!BuildKagi(issueId, unmoved)) return false;
+    if (kagi.Count == 0) return !unmoved || DrawKagiUnmovedNote(picture.surface());
     kagi.ChartKind = 4;
     kagi.FirstShownPoint = kShowLatestPoints;
     return DrawKagiCell(picture.surface(), kagi, DisplayCountOf(4), KagiSettingsFromSettei(),

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "analysis/kagi.h"
+#include "foundation/error_texts.h"
 #include "foundation/settings.h"
 #include "platform/number_format.h"
-#include "platform/range_errors.h"
 #include "support/random_draws.h"
 #include "support/scripted_sink.h"
 
@@ -443,7 +443,7 @@ TEST_F(BuildKagiTest, AFailureIsShownAndLeavesNoHalfBuiltChart) {
     RuleMarks().RuleMarkCount = 3;
     LoadBars({1000, 1050, 900, 1060});
     ScriptedSink sink;
-    sink.Expect(MsgKind::Warn, kSubscriptOutOfRangeText);
+    sink.Expect(MsgKind::Warn, kErrSubscriptOutOfRange);
     EXPECT_FALSE(BuildKagi("1301011"));
     EXPECT_TRUE(sink.AllShown());
     EXPECT_EQ(Series().KagiSeries.Count, 0);

@@ -27,6 +27,7 @@
 #include "foundation/text_utils.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
+#include "screening/analysis_run_fixture.h"
 #include "screening/atec_file.h"
 #include "screening/commands.h"
 #include "screening/manual_analysis.h"
@@ -39,45 +40,15 @@
 #include "ui/progress_window.h"
 #include "ui/state.h"
 
-class ManualAnalysisTest : public testing::TestWithParam<TestEngine> {
+class ManualAnalysisTest : public AnalysisRunFixture {
   protected:
     void SetUp() override { Arrange(); }
     // A fresh market with the settings every case starts from.
     void Arrange() {
-        market_.reset();
-        market_ = std::make_unique<MarketFixture>(GetParam());
-        KABUTO_REQUIRE_MARKET(*market_);
-        Settei().FixedToday =
-            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
-        LogonPair logon;
-        InitSettei(logon);
-        UserSettei& user = Settei().Record.UserSettei;
-        user.DPC_開始 = FormatDateNumber(market_->Summary().FirstDate + 300);
-        Settei().Record.ManualSettei.OPT_全て = -1;
-        InstallScreeningCommands();
+        ArrangeMarket();
+        if (IsSkipped() || HasFatalFailure()) return;
         // Every flag set, so that the run's reset shows.
         Daily("UPDATE TBL銘柄属性 SET 斜線D = 1, 関門D = 1, 斜線M = 1, 関門M = 1");
-    }
-    void TearDown() override { market_.reset(); }
-
-    RecordsetPtr Daily(std::string statement, const std::vector<FieldValue>& parameters = {}) {
-        RecordsetPtr rs;
-        EXPECT_TRUE(ExecuteSql(Database().DailyConnection, statement, rs, parameters)) << statement;
-        return rs;
-    }
-    std::vector<std::string> Ids(const std::string& where = "") {
-        return FirstColumnTexts(
-            Daily("SELECT 銘柄ID FROM TBL銘柄属性 " + where + " ORDER BY 銘柄ID"));
-    }
-    static void AllOptions(int16_t value) {
-        UserSettei& user = Settei().Record.UserSettei;
-        user.CHK_高値圏006M = user.CHK_高値圏120M = user.CHK_MAx = user.CHK_乖離率D =
-            user.CHK_出増005D = value;
-    }
-    static std::string ATecBytes() {
-        std::string bytes;
-        ReadWholeFile(AppPath() + kATecFileName, bytes);
-        return bytes;
     }
     static int16_t HeadCount(const std::string& bytes) {
         int16_t count = 0;
@@ -127,9 +98,6 @@ class ManualAnalysisTest : public testing::TestWithParam<TestEngine> {
             "(NEW.銘柄ID = '" +
             id + "') EXECUTE FUNCTION refuse_row()");
     }
-
-    std::unique_ptr<MarketFixture> market_;
-    ScriptedSink sink_;
 };
 
 TEST_P(ManualAnalysisTest, EachScopeSelectsItsIssuesOnce) {

@@ -17,6 +17,7 @@
 #include "foundation/text_utils.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
+#include "screening/analysis_run_fixture.h"
 #include "screening/atec_file.h"
 #include "screening/commands.h"
 #include "screening/manual_analysis.h"
@@ -24,42 +25,11 @@
 #include "support/market_fixture.h"
 #include "support/scripted_sink.h"
 
-class ScreeningEdgesTest : public testing::TestWithParam<TestEngine> {
+class ScreeningEdgesTest : public AnalysisRunFixture {
   protected:
     void SetUp() override {
-        market_.reset();  // its folder goes before the next one is the program's
-        market_ = std::make_unique<MarketFixture>(GetParam());
-        KABUTO_REQUIRE_MARKET(*market_);
-        Settei().FixedToday =
-            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
-        LogonPair logon;
-        InitSettei(logon);
-        UserSettei& user = Settei().Record.UserSettei;
-        user.DPC_開始 = FormatDateNumber(market_->Summary().FirstDate + 300);
-        user.CHK_高値圏006M = user.CHK_高値圏120M = user.CHK_MAx = user.CHK_乖離率D =
-            user.CHK_出増005D = 1;
-        Settei().Record.ManualSettei.OPT_全て = -1;
-        InstallScreeningCommands();
-    }
-    void TearDown() override { market_.reset(); }
-
-    RecordsetPtr Run(const CatalogConnection& catalog, std::string statement,
-                     const std::vector<FieldValue>& parameters = {}) {
-        RecordsetPtr rs;
-        EXPECT_TRUE(ExecuteSql(catalog, statement, rs, parameters)) << statement;
-        return rs;
-    }
-    RecordsetPtr Daily(std::string statement, const std::vector<FieldValue>& parameters = {}) {
-        return Run(Database().DailyConnection, std::move(statement), parameters);
-    }
-    std::vector<std::string> Ids(const std::string& where = "") {
-        return FirstColumnTexts(
-            Daily("SELECT 銘柄ID FROM TBL銘柄属性 " + where + " ORDER BY 銘柄ID"));
-    }
-    static std::string ATecBytes() {
-        std::string bytes;
-        ReadWholeFile(AppPath() + kATecFileName, bytes);
-        return bytes;
+        ArrangeMarket();
+        AllOptions(1);
     }
     // An earlier run's results, in the file and in memory as the start-up reads them.
     static std::vector<ATecRecord> EarlierResults() {
@@ -71,9 +41,6 @@ class ScreeningEdgesTest : public testing::TestWithParam<TestEngine> {
         ATec().ATecCount = static_cast<int16_t>(earlier.size());
         return earlier;
     }
-
-    std::unique_ptr<MarketFixture> market_;
-    ScriptedSink sink_;
 };
 
 // A run that stops at its first issue has no result of its own: the earlier results stay,

@@ -1,0 +1,67 @@
+#pragma once
+// A fresh market, on SQLite or PostgreSQL, with the settings an analysis run starts from, and
+// the reads its tests make of the issue table and of "ATec.dat".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/database.h"
+#include "foundation/settings.h"
+#include "foundation/state.h"
+#include "foundation/text_utils.h"
+#include "platform/app_path.h"
+#include "platform/atomic_file.h"
+#include "screening/atec_file.h"
+#include "screening/commands.h"
+#include "support/market_fixture.h"
+#include "support/scripted_sink.h"
+
+class AnalysisRunFixture : public testing::TestWithParam<TestEngine> {
+  protected:
+    // The market and the settings every case starts from: the rates from 300 days after its
+    // first day, every issue in scope. A caller goes on only where the market is there
+    // (neither IsSkipped nor HasFatalFailure).
+    void ArrangeMarket() {
+        market_.reset();  // its folder goes before the next one is the program's
+        market_ = std::make_unique<MarketFixture>(GetParam());
+        KABUTO_REQUIRE_MARKET(*market_);
+        Settei().FixedToday =
+            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
+        LogonPair logon;
+        InitSettei(logon);
+        Settei().Record.UserSettei.DPC_開始 = FormatDateNumber(market_->Summary().FirstDate + 300);
+        Settei().Record.ManualSettei.OPT_全て = -1;
+        InstallScreeningCommands();
+    }
+    void TearDown() override { market_.reset(); }
+
+    static void AllOptions(int16_t value) {
+        UserSettei& user = Settei().Record.UserSettei;
+        user.CHK_高値圏006M = user.CHK_高値圏120M = user.CHK_MAx = user.CHK_乖離率D =
+            user.CHK_出増005D = value;
+    }
+    RecordsetPtr Run(const CatalogConnection& catalog, std::string statement,
+                     const std::vector<FieldValue>& parameters = {}) {
+        RecordsetPtr rs;
+        EXPECT_TRUE(ExecuteSql(catalog, statement, rs, parameters)) << statement;
+        return rs;
+    }
+    RecordsetPtr Daily(std::string statement, const std::vector<FieldValue>& parameters = {}) {
+        return Run(Database().DailyConnection, std::move(statement), parameters);
+    }
+    std::vector<std::string> Ids(const std::string& where = "") {
+        return FirstColumnTexts(
+            Daily("SELECT 銘柄ID FROM TBL銘柄属性 " + where + " ORDER BY 銘柄ID"));
+    }
+    static std::string ATecBytes() {
+        std::string bytes;
+        ReadWholeFile(AppPath() + kATecFileName, bytes);
+        return bytes;
+    }
+
+    std::unique_ptr<MarketFixture> market_;
+    ScriptedSink sink_;
+};
