@@ -331,7 +331,8 @@ void BuildAccessTab(QTabWidget* tabs) {
     At(warning, 1440, 2040, 4935, 255);
 
     QGroupBox* icon = FrameOn(page, "FRA_アイコン", "ｱｲｺﾝﾒﾆｭｰ設定", 240, 2880, 6615, 1335);
-    // The toolbar's data button as it looks: its picture with its caption under it.
+    // The data button the option below sets, shown as a download picture with its caption under
+    // it: the toolbar's own buttons carry captions only, so a standard arrow stands for it.
     auto* picture = Named(new QLabel(icon), "Picture1");
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(picture->style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32));
