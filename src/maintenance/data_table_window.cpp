@@ -293,8 +293,11 @@ void FRM_データ表::WireControls() {
         popup->installEventFilter(this);
     });
     connect(fgr日次_, &FlexGrid::DblClick, this, [this] { FGR_日次_DblClick(); });
-    for (QScrollBar* bar : {fgr日次_->verticalScrollBar(), fgr日次_->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this](int) { EndGridEdit(this); });
+    for (QScrollBar* bar : {fgr日次_->verticalScrollBar(), fgr日次_->horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, [this](int) {
+            if (!KeepGridEdit(this, fgr日次_)) EndGridEdit(this);
+        });
+    }
     updName_->OnDown([this] { UPD_Name_DownClick(); });
     updName_->OnUp([this] { UPD_Name_UpClick(); });
 }

@@ -1,9 +1,12 @@
 #include "portfolio/pf_window.h"
 
+#include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -122,7 +125,9 @@ FRM_PF::FRM_PF(QWidget* parent) : QDialog(parent) {
         if (!rows_.empty()) fgrPf_->setEnabled(true);
         ResetPointer();
     });
-    // A press on the tab strip ends an open edit before the tab changes.
+    // The strip commits an open edit before the tab changes (eventFilter); a press then
+    // disarms the row it was on.
+    stbPf_->installEventFilter(this);
     connect(stbPf_, &QTabBar::tabBarClicked, this, [this](int) { DisarmEdit(); });
     connect(fgrPf_, &FlexGrid::MouseDown, this,
             [this](int button, int, double x, double y) { OnGridMouseDown(button, x, y); });
@@ -131,8 +136,11 @@ FRM_PF::FRM_PF(QWidget* parent) : QDialog(parent) {
     connect(fgrPf_, &FlexGrid::MouseMove, this,
             [this](int, int, double x, double) { SetGridFlagByMouseX(*fgrPf_, x, true); });
     connect(fgrPf_, &FlexGrid::DblClick, this, [this] { OnGridDblClick(); });
-    for (QScrollBar* bar : {fgrPf_->verticalScrollBar(), fgrPf_->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this](int) { DisarmEdit(); });
+    for (QScrollBar* bar : {fgrPf_->verticalScrollBar(), fgrPf_->horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, [this](int) {
+            if (!KeepGridEdit(this, fgrPf_)) DisarmEdit();
+        });
+    }
     GridEditors editors;
     editors.window = this;
     editors.TXT_Edit_LostFocus = [this] { TXT_Edit_LostFocus(); };
@@ -143,6 +151,27 @@ FRM_PF::FRM_PF(QWidget* parent) : QDialog(parent) {
 
 FRM_PF::~FRM_PF() {
     StopHandlersForTeardown(*this);
+}
+
+bool FRM_PF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != stbPf_) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        default:
+            return false;
+    }
+    // The strip takes no focus, so an open editor would stay over the next list's rows and
+    // write the typed value into that list, or be dropped with it. It commits first; a value
+    // it refuses keeps the list in front.
+    if (txtEdit_->isVisible()) {
+        TXT_Edit_LostFocus();
+    } else if (dpcEdit_->isVisible()) {
+        DPC_Edit_LostFocus();
+    }
+    return txtEdit_->isVisible();
 }
 
 void FRM_PF::SetTab(int tab) {

@@ -78,6 +78,8 @@ class FRM_PF : public QDialog {
     bool SavePortfolio();
 
   private:
+    // The tab strip's presses and wheel turns: an open editor commits before the tab changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void BuildButtons();
     void BuildEditors();
     void OnGridMouseDown(int button, double x, double y);

@@ -1,5 +1,6 @@
 #include "ui/dialog_keys.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include "foundation/trap.h"
+#include "ui/input_boxes.h"
 
 namespace {
 
@@ -61,6 +63,19 @@ void EnableDialogKeys(QWidget* window) {
 
 void DisableDialogKeys(QWidget* window) {
     SetDialogKeys(window, false);
+}
+
+bool KeepGridEdit(QWidget* window, QAbstractItemView* grid) {
+    QWidget& form = *RequireControl(window);
+    for (const char* name : {"TXT_Edit", "DPC_Edit"}) {
+        QWidget* editor = Control(form, name);
+        if (!editor->isVisible()) continue;
+        if (!grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())))
+            return false;
+        FitCellEditor(editor, grid);
+        return true;
+    }
+    return false;
 }
 
 void EndGridEdit(QWidget* window) {

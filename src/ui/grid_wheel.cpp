@@ -12,6 +12,7 @@
 #include "foundation/trap.h"
 #include "platform/flex_grid.h"
 #include "platform/run_time_errors.h"
+#include "ui/input_boxes.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ bool EditorOpen(const GridEditors& editors, const char* name) {
 
 bool AnyEditorOpen(const GridEditors& editors) {
     return EditorOpen(editors, "TXT_Edit") || EditorOpen(editors, "DPC_Edit");
+}
+
+QWidget* OpenEditor(const GridEditors& editors) {
+    for (const char* name : {"TXT_Edit", "DPC_Edit"})
+        if (EditorOpen(editors, name))
+            return editors.window->findChild<QWidget*>(QString::fromLatin1(name));
+    return nullptr;
 }
 
 // Commits an open editor; false when the text editor refused its value.
@@ -129,6 +137,38 @@ class ScrollBarPressFilter : public QObject {
     GridEditors editors_;
 };
 
+// The user's own scrolls commit an open editor before the list moves (above). A resized
+// window moves the list without a scroll: made short, it can leave the edited cell out of
+// view. The cell is brought back into view with the editor over it, which keeps the edit
+// open: the windows end an edit whose cell scrolled out of view (KeepGridEdit).
+class EditorFollower : public QObject {
+  public:
+    EditorFollower(FlexGrid& grid, GridEditors editors)
+        : QObject(&grid), grid_(grid), editors_(std::move(editors)) {}
+
+    // A resize reaches the filter before the grid has set its bars' new ranges: the editor
+    // follows once the grid has.
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(
+                this, [this] { Follow(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    void Follow() {
+        IgnoringErrors([&] {
+            QWidget* editor = OpenEditor(editors_);
+            if (!editor) return;
+            grid_.scrollTo(grid_.currentIndex());
+            FitCellEditor(editor, &grid_);
+        });
+    }
+
+    FlexGrid& grid_;
+    GridEditors editors_;
+};
+
 }  // namespace
 
 void InstallGridWheel(FlexGrid& grid, const std::string& formName, GridEditors editors) {
@@ -138,6 +178,7 @@ void InstallGridWheel(FlexGrid& grid, const std::string& formName, GridEditors e
     if (editors.Present()) {
         auto* presses = new ScrollBarPressFilter(grid, editors);
         for (QWidget* bar : bars) bar->installEventFilter(presses);
+        grid.viewport()->installEventFilter(new EditorFollower(grid, editors));
     }
     auto* filter = new GridWheelFilter(grid, formName, std::move(editors));
     grid.viewport()->installEventFilter(filter);

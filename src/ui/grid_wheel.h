@@ -22,7 +22,8 @@ struct GridEditors {
 
 // Makes the wheel scroll `grid`, the list of the window named `formName` ("FRM_選択",
 // "FRM_データ表", ...). With editors, an open editor is committed before each row, and
-// neither scroll bar moves while an editor stays open with a value it refused.
+// neither scroll bar moves while an editor stays open with a value it refused; a resize
+// keeps an open editor's cell in view, with the editor over it.
 // The filters live as long as the grid.
 void InstallGridWheel(FlexGrid& grid, const std::string& formName, GridEditors editors = {});
 

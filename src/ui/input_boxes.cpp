@@ -448,13 +448,18 @@ void KeepStartBeforeEnd(QWidget* dialog) {
     KeepDateOrder(dialog, false);
 }
 
-void PlaceCellEditor(int keyCode, QWidget* editor, QAbstractItemView* grid) {
+void FitCellEditor(QWidget* editor, QAbstractItemView* grid) {
     if (!editor || !grid) return;
-    const QModelIndex cell = grid->currentIndex();
-    const QRect rect = grid->visualRect(cell);
+    const QRect rect = grid->visualRect(grid->currentIndex());
     QWidget* parent = editor->parentWidget();
     const QPoint global = grid->viewport()->mapToGlobal(rect.topLeft());
     editor->setGeometry(QRect(parent ? parent->mapFromGlobal(global) : global, rect.size()));
+}
+
+void PlaceCellEditor(int keyCode, QWidget* editor, QAbstractItemView* grid) {
+    if (!editor || !grid) return;
+    const QModelIndex cell = grid->currentIndex();
+    FitCellEditor(editor, grid);
     editor->setVisible(true);
     editor->raise();
     if (auto* box = qobject_cast<QLineEdit*>(editor)) {

@@ -48,6 +48,8 @@ void KeepStartBeforeEnd(QWidget* dialog);
 // Opens editor over grid's current cell for the key (a character code) that started the
 // edit: space keeps the cell's value selected, any other key starts a new value with it.
 void PlaceCellEditor(int keyCode, QWidget* editor, QAbstractItemView* grid);
+// Lays an open editor over grid's current cell again, after the rows moved under it.
+void FitCellEditor(QWidget* editor, QAbstractItemView* grid);
 
 // The up-down spinner beside a box; its arrows repeat while held.
 class UpDownSpinner : public QWidget {

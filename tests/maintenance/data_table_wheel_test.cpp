@@ -77,3 +77,41 @@ TEST_P(DataTableTest, APressOnTheScrollBarCommitsTheEditorBeforeTheListMoves) {
         EXPECT_TRUE(sink_.AllShown());
     }
 }
+
+// A resized window moves the list without a scroll: taller, the rows above come into view
+// and push the edited cell down; shorter, the cell would drop out of view. Either way the
+// edit stays open over its cell, with what was typed.
+TEST_P(DataTableTest, AResizedWindowKeepsTheOpenEditOverItsCell) {
+    for (const int grow : {300, -150}) {
+        SCOPED_TRACE(grow);
+        WithIssueTable(kLongIssue, [&](FRM_データ表& window) {
+            FlexGrid& grid = window.Grid();
+            QScrollBar* bar = grid.verticalScrollBar();
+            ASSERT_TRUE(bar->isVisible());
+            // Taller: the list at its end, where a larger window must move it. Shorter: the
+            // lowest whole row in view.
+            if (grow > 0) bar->setValue(bar->maximum());
+            const int row = grow > 0 ? grid.Rows() - 1 : grid.TopRow() + 10;
+            grid.SetRow(row);
+            grid.SetCol(kDtColVolume);
+            window.FGR_日次_DblClick();
+            QLineEdit* editor = TextEditor(window);
+            ASSERT_TRUE(editor->isVisible());
+            QTest::keyClicks(editor, "42");
+
+            window.resize(window.width(), window.height() + grow);
+            QApplication::processEvents();
+
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), "42");
+            const QRect cell = grid.visualRect(grid.currentIndex());
+            EXPECT_TRUE(grid.viewport()->rect().contains(cell)) << "the cell stays in view";
+            EXPECT_EQ(editor->geometry(),
+                      QRect(grid.viewport()->mapTo(&window, cell.topLeft()), cell.size()))
+                << "the editor stays over its cell";
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_EQ(grid.TextMatrix(row, kDtColVolume), "42");
+        });
+    }
+    EXPECT_TRUE(sink_.AllShown());
+}

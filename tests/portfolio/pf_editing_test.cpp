@@ -453,3 +453,67 @@ TEST_F(PfEditingTest, APastedValuePassesTheTypingFilter) {
 }
 
 }  // namespace
+
+// A window made taller with the list at its end moves the rows without a scroll: the open
+// edit goes with its cell and keeps what was typed.
+TEST_F(PfEditingTest, AResizedWindowKeepsTheOpenEditOverItsCell) {
+    SetList(0, Entries(20));
+    FRM_PF& window = Open(0);
+    QScrollBar* bar = Grid().verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    DoubleClick(20, kPfColQuantity);
+    ASSERT_TRUE(Text()->isVisible());
+    QTest::keyClicks(Text(), QStringLiteral("42"));
+
+    const int top = Grid().TopRow();
+    window.resize(window.width(), window.height() + 300);
+    QApplication::processEvents();
+    ASSERT_LT(Grid().TopRow(), top);
+
+    ASSERT_TRUE(Text()->isVisible());
+    EXPECT_EQ(Text()->text(), "42");
+    const QRect cell = Grid().visualRect(Grid().currentIndex());
+    EXPECT_EQ(Text()->geometry(),
+              QRect(Grid().viewport()->mapTo(&window, cell.topLeft()), cell.size()));
+    QTest::keyClick(Text(), Qt::Key_Return);
+    EXPECT_EQ(Grid().TextMatrix(20, kPfColQuantity), "42");
+    EXPECT_EQ(window.WorkLists()[0][19].Quantity, 42);
+}
+
+// The tab strip turns by a press or by the wheel. An open edit commits into the list it
+// was typed in before the next list shows; a refused value keeps that list in front with
+// the editor and its text.
+TEST_F(PfEditingTest, AnOpenEditCommitsBeforeTheTabStripTurns) {
+    const std::pair<const char*, std::function<void(QTabBar*)>> turns[] = {
+        {"press",
+         [](QTabBar* tabs) {
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+         }},
+        {"wheel", [](QTabBar* tabs) { TurnWheel(tabs, -120); }},
+    };
+    for (const auto& [how, turn] : turns) {
+        SCOPED_TRACE(how);
+        SetList(0, Entries(3));
+        SetList(1, Entries(3));
+        FRM_PF& window = Open(0);
+        auto* tabs = window.findChild<QTabBar*>("STB_PF");
+        DoubleClick(1, kPfColQuantity);
+        ASSERT_TRUE(Text()->isVisible());
+        QTest::keyClicks(Text(), QStringLiteral("0"));
+        sink_.Expect(MsgKind::Warn, kPfAboveZero);
+        turn(tabs);
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(window.Tab(), 0);
+        ASSERT_TRUE(Text()->isVisible());
+        EXPECT_EQ(Text()->text(), "0");
+
+        Text()->selectAll();
+        QTest::keyClicks(Text(), QStringLiteral("42"));
+        turn(tabs);
+        EXPECT_EQ(window.Tab(), 1);
+        EXPECT_FALSE(Text()->isVisible());
+        EXPECT_EQ(window.WorkLists()[0][0].Quantity, 42);
+        EXPECT_EQ(window.WorkLists()[1][0].Quantity, 1);
+    }
+}
