@@ -12,7 +12,7 @@
 #include "foundation/trap.h"
 #include "platform/flex_grid.h"
 #include "platform/run_time_errors.h"
-#include "ui/input_boxes.h"
+#include "ui/dialog_keys.h"
 
 namespace {
 
@@ -33,13 +33,6 @@ bool EditorOpen(const GridEditors& editors, const char* name) {
 
 bool AnyEditorOpen(const GridEditors& editors) {
     return EditorOpen(editors, "TXT_Edit") || EditorOpen(editors, "DPC_Edit");
-}
-
-QWidget* OpenEditor(const GridEditors& editors) {
-    for (const char* name : {"TXT_Edit", "DPC_Edit"})
-        if (EditorOpen(editors, name))
-            return editors.window->findChild<QWidget*>(QString::fromLatin1(name));
-    return nullptr;
 }
 
 // Commits an open editor; false when the text editor refused its value.
@@ -158,10 +151,9 @@ class EditorFollower : public QObject {
   private:
     void Follow() {
         IgnoringErrors([&] {
-            QWidget* editor = OpenEditor(editors_);
-            if (!editor) return;
+            if (!AnyEditorOpen(editors_)) return;
             grid_.scrollTo(grid_.currentIndex());
-            FitCellEditor(editor, &grid_);
+            KeepGridEdit(editors_.window, &grid_);
         });
     }
 
