@@ -105,8 +105,9 @@ class GridWheelFilter : public QObject {
 };
 
 // A press on a scroll bar gives the grid the focus before the bar sees it, and so commits
-// an open editor. An editor still open then holds a refused value: the bar must not move,
-// as its move would end the edit and drop what was typed.
+// an open editor (in the active window; elsewhere the filter commits it). An editor still
+// open then holds a refused value: the bar must not move, as its move would end the edit
+// and drop what was typed.
 class ScrollBarPressFilter : public QObject {
   public:
     ScrollBarPressFilter(FlexGrid& grid, GridEditors editors)
@@ -122,7 +123,13 @@ class ScrollBarPressFilter : public QObject {
                 return false;
         }
         bool open = false;
-        IgnoringErrors([&] { open = AnyEditorOpen(editors_); });
+        IgnoringErrors([&] {
+            // A press moves the focus only in the active window: in another one nothing
+            // committed the editor yet, so it commits here.
+            if (AnyEditorOpen(editors_) && !editors_.window->isActiveWindow())
+                CommitEditors(editors_);
+            open = AnyEditorOpen(editors_);
+        });
         return open;
     }
 
