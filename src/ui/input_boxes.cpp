@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 
 #include "foundation/text_utils.h"
 #include "foundation/trap.h"
+#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 
@@ -407,6 +409,31 @@ void SelectAllText(QWidget* control) {
     if (!control) return;
     if (control->isEnabled()) control->setFocus();
     if (auto* box = qobject_cast<QLineEdit*>(control)) box->selectAll();
+}
+
+bool CheckCp932Box(QLineEdit* box) {
+    const std::string text = box->text().toStdString();
+    size_t end = FindUnkeptCp932Character(text);
+    if (end == std::string::npos) return true;
+    const size_t start = end;
+    const char32_t character = NextCodePoint(text, end);
+    MsgWarn(UnkeptCharacterText(character));
+    if (box->isEnabled()) box->setFocus();
+    // The box counts in UTF-16 units.
+    const auto units = [&text](size_t bytes) {
+        return static_cast<int>(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes)).size());
+    };
+    box->setSelection(units(start), units(end) - units(start));
+    return false;
+}
+
+std::string UnkeptCharacterText(char32_t character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    std::string named;
+    AppendUtf8(named, character);
+    return "「" + named + "」(" + code + ")はシフトJISで保存できない文字です。";
 }
 
 void SetEnabledLook(QWidget* control) {
