@@ -5,19 +5,13 @@
 #include "foundation/text_stores.h"
 #include "issue_edit_window_fixture.h"
 #include "platform/app_path.h"
-#include "support/input_method.h"
+#include "support/typed_texts.h"
 
 // A character the files cannot keep as typed is refused at 適用 and at OK alike: nothing
 // reaches the row or the store, the window stays open and the box keeps its text with that
 // character selected.
 TEST_P(IssueAttributes, ATypedCharacterTheFilesCannotKeepIsRefusedByName) {
-    struct Case {
-        const char* box;
-        const char* typed;
-        const char* named;
-        const char* message;
-    };
-    const Case cases[] = {
+    const RefusedText cases[] = {
         {"TXT_メモ", "café 😀 ₩", "é", "「é」(U+00E9)はシフトJISで保存できない文字です。"},
         {"TXT_銘柄名", "株式会社😀", "😀", "「😀」(U+1F600)はシフトJISで保存できない文字です。"},
         {"TXT_メモ", "波〜線", "〜", "「〜」(U+301C)はシフトJISで保存できない文字です。"},
@@ -27,7 +21,7 @@ TEST_P(IssueAttributes, ATypedCharacterTheFilesCannotKeepIsRefusedByName) {
     TextStores().MemoText = id + "\told memo\r\n";
     ASSERT_NE(Open(5, 5), nullptr);
     const std::vector<std::string> row = Stored(id);
-    for (const Case& c : cases) {
+    for (const RefusedText& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::string before = TextOf(c.box);
         CommitText(Get<QLineEdit>(c.box), c.typed);

@@ -22,9 +22,9 @@
 #include "screening/compound_search_window.h"
 #include "screening/user_settings_window.h"
 #include "support/fresh_state.h"
-#include "support/input_method.h"
 #include "support/scripted_sink.h"
 #include "support/temp_folder.h"
+#include "support/typed_texts.h"
 
 namespace {
 
@@ -101,25 +101,18 @@ class SettingsTexts : public ::testing::Test {
 using CompoundSearchTexts = SettingsTexts<FRM_複合検索>;
 using UserSettingsTexts = SettingsTexts<FRM_ユーザ設定>;
 
-struct RefusedCase {
-    const char* box;
-    const char* typed;
-    const char* named;
-    const char* message;
-};
-
 TEST_F(CompoundSearchTexts, TheNameAndMemoConditionsKeepOnlyWhatTheFileKeeps) {
     window->Tabs()->setCurrentIndex(2);
     QTest::qWait(20);  // the page laid out, so that clicks land on its controls
     Click("CHK_Name");
     Click("CHK_Memo");
-    const RefusedCase cases[] = {
+    const RefusedText cases[] = {
         {"TXT_Name", "café", "é", "「é」(U+00E9)はシフトJISで保存できない文字です。"},
         {"TXT_Memo", "決算😀", "😀", "「😀」(U+1F600)はシフトJISで保存できない文字です。"},
         {"TXT_Name", "〜ホールディングス", "〜",
          "「〜」(U+301C)はシフトJISで保存できない文字です。"},
     };
-    for (const RefusedCase& c : cases) {
+    for (const RefusedText& c : cases) {
         SCOPED_TRACE(c.typed);
         CommitText(Get(c.box), c.typed);
         ExpectRefused(c.box, c.typed, c.named, c.message);
@@ -149,12 +142,12 @@ TEST_F(UserSettingsTexts, TheSignInKeepsOnlyWhatTheFileKeeps) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
         QTest::keyClick(Get(box), Qt::Key_V, Qt::ControlModifier);
     };
-    const RefusedCase cases[] = {
+    const RefusedText cases[] = {
         {"TXT_UID", "usér", "é", "「é」(U+00E9)はシフトJISで保存できない文字です。"},
         {"TXT_UPW", "pass😀word", "😀", "「😀」(U+1F600)はシフトJISで保存できない文字です。"},
         {"TXT_UPW", "¥1000", "¥", "「¥」(U+00A5)はシフトJISで保存できない文字です。"},
     };
-    for (const RefusedCase& c : cases) {
+    for (const RefusedText& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::string before = Get(c.box)->text().toStdString();
         paste(c.box, c.typed);

@@ -1,6 +1,6 @@
 #pragma once
-// Text entered the way an input method commits it: QTest::keyClicks aborts on text that
-// is not Latin.
+// Text typed into a box the way an input method commits it (QTest::keyClicks aborts on text
+// that is not Latin), and the cases of typed text that a code page 932 file cannot keep.
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -14,3 +14,11 @@ inline void CommitText(QLineEdit* box, const std::string& text) {
     event.setCommitString(QString::fromStdString(text));
     QApplication::sendEvent(box, &event);
 }
+
+// A box, the text typed into it, the character its refusal names and the refusal.
+struct RefusedText {
+    const char* box;
+    const char* typed;
+    const char* named;
+    const char* message;
+};
