@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -263,4 +264,10 @@ std::string CodePointsToUtf8(std::u32string_view codePoints) {
     out.reserve(codePoints.size() * 3);
     for (char32_t cp : codePoints) AppendUtf8(out, cp);
     return out;
+}
+
+std::string CodePointLabel(char32_t codePoint) {
+    char label[16];
+    std::snprintf(label, sizeof label, "U+%04X", static_cast<unsigned>(codePoint));
+    return label;
 }

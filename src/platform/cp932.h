@@ -36,3 +36,5 @@ std::string CodePointsToUtf8(std::u32string_view codePoints);
 void AppendUtf8(std::string& out, char32_t codePoint);
 // Decodes the code point at pos and advances pos past it.
 char32_t NextCodePoint(std::string_view utf8, size_t& pos);
+// "U+00E9": how a message names a character that may not show.
+std::string CodePointLabel(char32_t codePoint);

@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -429,11 +428,10 @@ bool CheckCp932Box(QLineEdit* box) {
 }
 
 std::string UnkeptCharacterText(char32_t character) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
     std::string named;
     AppendUtf8(named, character);
-    return "「" + named + "」(" + code + ")はシフトJISで保存できない文字です。";
+    return "「" + named + "」(" + CodePointLabel(character) +
+           ")はシフトJISで保存できない文字です。";
 }
 
 void SetEnabledLook(QWidget* control) {
