@@ -498,8 +498,9 @@ void FRM_データ表::UPD_Name_UpClick() {
 
 void FRM_データ表::StepIssue(int step) {
     EditRefused = 0;
-    TXT_Edit_LostFocus();
-    EndGridEdit(this);
+    // Another issue replaces the rows: an open edit lands first, and a refused value keeps
+    // this issue in front.
+    if (!editorKeys_->CommitOpenEditor()) return;
     IssueSelectionState& selection = IssueSelection();
     const int32_t target = selection.CurrentIssuePos + step;
     if (target < 0 || target >= selection.SelectedCount()) return;
@@ -511,6 +512,7 @@ void FRM_データ表::StepIssue(int step) {
 }
 
 void FRM_データ表::CMD_OK_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     SetHourglass();
     EditRefused = 0;
     const bool saved = SaveChanges();
@@ -568,6 +570,8 @@ void FRM_データ表::ApplyGridToChart() {
 
 void FRM_データ表::FGR_日次_DblClick() {
     if (TextData().TextDataMode == -1 || fgr日次_->Row() < 1) return;
+    // An editor still open after the press holds a value it refused: it keeps its cell.
+    if (!editorKeys_->CommitOpenEditor()) return;
     RunTrapped([this] { OpenCellEditor(); });
 }
 
@@ -592,22 +596,17 @@ void FRM_データ表::TXT_Edit_LostFocus() {
     if (!txtEdit_->isVisible() || committingText_) return;
     committingText_ = true;
     RunTrapped([this] {
-        GridWheel().EditRejected = 0;
-        if (TrimSpaces(txtEdit_->text().toStdString()).empty()) txtEdit_->setText("0");
-        if (!CheckIntegerBox(txtEdit_)) {
-            GridWheel().EditRejected = -1;
-            return;
-        }
         // Only digits can be typed; a pasted fraction is taken as the whole number the
         // cell will show.
-        const double value = RoundDecimalHalfAway(NumericValue(txtEdit_->text().toStdString()), 0);
-        if (DailyRowTable::ValueRefused(TableEditCol, value)) {
-            MsgWarn(kDtAboveZero);
-            GridWheel().EditRejected = -1;
+        const auto refused = [this](double typed) {
+            return DailyRowTable::ValueRefused(TableEditCol, RoundDecimalHalfAway(typed, 0));
+        };
+        double value = 0;
+        if (!editorKeys_->TakeValue(refused, kDtAboveZero, value)) {
             EditRefused = -1;
-            SelectAllText(txtEdit_);
             return;
         }
+        value = RoundDecimalHalfAway(value, 0);
         EnableDialogKeys(this);
         const bool written = rows_.CommitValue(TableEditRow, TableEditCol, value);
         txtEdit_->hide();
@@ -700,9 +699,12 @@ void FRM_データ表::FGR_日次_MouseUp(int button) {
     }
 }
 
+// The buttons' access keys take no focus, so no editor commits by itself before them: each
+// button commits an open editor first, as the rows it adds or removes would move the
+// edited row away from under it. A value the editor refuses holds the button.
 void FRM_データ表::CMD_Add_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     SetHourglass();
-    dpcEdit_->hide();
     RunTrapped([this] {
         int32_t date = 0;
         if (!chkAdd_->isChecked()) {
@@ -761,6 +763,7 @@ bool FRM_データ表::ChosenRows(DailyRowTable::Range& range) {
 }
 
 void FRM_データ表::CMD_Del_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     SetHourglass();
     RunTrapped([this] {
         DailyRowTable::Range range;
@@ -778,6 +781,7 @@ void FRM_データ表::CMD_Del_Click() {
 }
 
 void FRM_データ表::CMD_Print_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     if (QueryPrinters().Printers.empty()) {
         MsgInfo(kNoPrinterMessage);
         return;
