@@ -37,6 +37,14 @@ namespace {
 constexpr const char* kNotNumeric = "数値を入力してください。";
 constexpr const char* kOutOfRange = "表示されている範囲内で設定してください。";
 
+// The refusal of a typed character that a code page 932 file cannot keep.
+std::string UnkeptCharacterText(char32_t character) {
+    std::string named;
+    AppendUtf8(named, character);
+    return "「" + named + "」(" + CodePointLabel(character) +
+           ")はシフトJISで保存できない文字です。";
+}
+
 // Whether typing inserted over the box's selection (or at its cursor) keeps it numeric.
 bool AcceptsInsert(QLineEdit* box, NumericKeys keys, const QString& inserted) {
     if (inserted.isEmpty()) return true;
@@ -425,13 +433,6 @@ bool CheckCp932Box(QLineEdit* box) {
     };
     box->setSelection(units(start), units(end) - units(start));
     return false;
-}
-
-std::string UnkeptCharacterText(char32_t character) {
-    std::string named;
-    AppendUtf8(named, character);
-    return "「" + named + "」(" + CodePointLabel(character) +
-           ")はシフトJISで保存できない文字です。";
 }
 
 void SetEnabledLook(QWidget* control) {
