@@ -46,6 +46,7 @@
 #include "foundation/state.h"
 #include "installation.h"
 #include "platform/app_path.h"
+#include "platform/cp932.h"
 #include "platform/file_errors.h"
 #include "platform/message_box.h"
 #include "screening/atec_file.h"
@@ -238,7 +239,20 @@ int RefuseCatalogsInUse(const std::string& prefix) {
                 "them, users and prices included, and creates them empty");
 }
 
+// "settei2.ini" is code page 932: a folder or credential it could not keep as given would
+// name another installation there, and the program would not find this one.
+int RefuseUnkeptPrefix(const std::string& prefix) {
+    size_t end = FindUnkeptCp932Character(prefix);
+    if (end == std::string::npos) return 0;
+    const size_t start = end;
+    const char32_t character = NextCodePoint(prefix, end);
+    return Fail(std::string(kSettei2FileName) + " cannot keep \"" +
+                prefix.substr(start, end - start) + "\" (" + CodePointLabel(character) +
+                ") of the folder or the connection as given; no catalog was created");
+}
+
 int Create(const Invocation& call, const std::string& prefix) {
+    if (int status = RefuseUnkeptPrefix(prefix)) return status;
     if (!call.replace) {
         if (int status = RefuseCatalogsInUse(prefix)) return status;
     }

@@ -428,12 +428,19 @@ bool FRM_銘柄修正::ApplyEdit() {
     bool result = false;
     RunTrapped([this, &result] {
         // Issues are not merged: an apply on the merge tab writes nothing.
-        const bool written = tabs_->currentIndex() == 0 && WriteIssueEdits();
+        const bool written = tabs_->currentIndex() == 0 && CheckTypedTexts() && WriteIssueEdits();
         if (!written || !SetRSALL()) return;
         appliedFlag_ = true;
         result = applyMode_ ? RefreshAfterApply() : true;
     });
     return result;
+}
+
+// The memo goes into "memo.ini" and the name, through the personal news, into "News.txt":
+// what those code page 932 files could not keep as typed is refused before the row is
+// written, so that they never disagree with it. An index issue's name is shown, not typed.
+bool FRM_銘柄修正::CheckTypedTexts() {
+    return (IsIndexEntry() || CheckCp932Box(name_)) && CheckCp932Box(memo_);
 }
 
 // The code and the market make up the issue ID, under which its bars, lines, barriers,

@@ -80,6 +80,7 @@ class FRM_銘柄修正 : public QDialog {
     void OnChuumokuCheck();
     void Step(int direction);
     bool ApplyEdit();
+    bool CheckTypedTexts();
     bool WriteIssueEdits();
     bool RefreshAfterApply();
     void StoreEditsInSelection();

@@ -28,6 +28,7 @@
 
 #include "foundation/text_utils.h"
 #include "foundation/trap.h"
+#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 
@@ -35,6 +36,14 @@ namespace {
 
 constexpr const char* kNotNumeric = "数値を入力してください。";
 constexpr const char* kOutOfRange = "表示されている範囲内で設定してください。";
+
+// The refusal of a typed character that a code page 932 file cannot keep.
+std::string UnkeptCharacterText(char32_t character) {
+    std::string named;
+    AppendUtf8(named, character);
+    return "「" + named + "」(" + CodePointLabel(character) +
+           ")はシフトJISで保存できない文字です。";
+}
 
 // Whether typing inserted over the box's selection (or at its cursor) keeps it numeric.
 bool AcceptsInsert(QLineEdit* box, NumericKeys keys, const QString& inserted) {
@@ -407,6 +416,23 @@ void SelectAllText(QWidget* control) {
     if (!control) return;
     if (control->isEnabled()) control->setFocus();
     if (auto* box = qobject_cast<QLineEdit*>(control)) box->selectAll();
+}
+
+bool CheckCp932Box(QLineEdit* box) {
+    const std::string text = box->text().toStdString();
+    size_t end = FindUnkeptCp932Character(text);
+    if (end == std::string::npos) return true;
+    const size_t start = end;
+    const char32_t character = NextCodePoint(text, end);
+    MsgWarn(UnkeptCharacterText(character));
+    if (box->isEnabled()) box->setFocus();
+    // The box counts in UTF-16 units.
+    const auto units = [&text](size_t bytes) {
+        return static_cast<int>(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes)).size());
+    };
+    box->setSelection(units(start), units(end) - units(start));
+    return false;
 }
 
 void SetEnabledLook(QWidget* control) {

@@ -38,6 +38,11 @@ bool CheckDecimalBox(QLineEdit* box);
 bool CheckPriceInRange(int viewKind, double paneScaleTop, double paneScaleHeight,
                        QLineEdit* lowerBox, QLineEdit* upperBox);
 void SelectAllText(QWidget* control);
+// Every box whose text ends up in a code page 932 file ("Settei.ini", "memo.ini", and
+// "News.txt" through the issue names) is checked here before anything is stored: false,
+// with a refusal that names the first character the file could not keep as typed, and that
+// character selected in the box, whose text stays as it is.
+bool CheckCp932Box(QLineEdit* box);
 void SetEnabledLook(QWidget* control);
 void SetDisabledLook(QWidget* dialog, QWidget* control);
 void EnableByCheck(QWidget* dialog, QAbstractButton* check, QWidget* control);
