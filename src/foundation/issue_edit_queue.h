@@ -15,6 +15,9 @@ void SetListRowUpdater(ListRowUpdater updater);
 
 inline constexpr const char* kUpdateFailedMessage = "ﾃﾞｰﾀ更新時に不具合が発生しました。";
 inline constexpr const char* kUpdateLaterMessage = "分析をかけるとﾃﾞｰﾀが更新されます。";
+// A save that found the issue's row other than its window loaded it, or gone.
+inline constexpr const char* kChangedElsewhereMessage =
+    "別のPCで銘柄が変更されたため、更新できませんでした。";
 
 // Starts a change: the queue emptied.
 void ClearEditQueue();
@@ -33,6 +36,11 @@ IssueUpdate RenderIssueUpdate(const std::vector<IssueEdit>& queue, std::string_v
 // Writes the queue to the issue's row on the daily catalog. False when the queue cannot
 // be rendered or the statement fails.
 bool MakeIssueUpdateSql(const std::vector<IssueEdit>& queue, const std::string& issueId);
+// Inside a transaction on the daily catalog: the issue's attribute row held against the
+// writes of other PCs until the transaction ends, and its columns (a list such as
+// "銘柄名, メモ") read as stored. row holds no record when the issue has no row any more.
+// False when the statement failed (the user has been told).
+bool HoldIssueRow(const std::string& issueId, std::string_view columns, RecordsetPtr& row);
 // Copies a watch number shown in the list into the watch store, and the queued values into
 // the issue's rows of the list through the installed updater. False when no list is
 // installed, the issue is not in it or a value cannot be shown.

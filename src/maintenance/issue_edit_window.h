@@ -65,6 +65,7 @@ class FRM_銘柄修正 : public QDialog {
     void FillIndustryCombo();
     void FillMarketCombo();
     void ShowCurrentIssue();
+    void ReadStoredEntry();
     void LoadIssueFields();
     void ShowTargetCaption();
     void ShowSelectionCount();
@@ -81,6 +82,7 @@ class FRM_銘柄修正 : public QDialog {
     void Step(int direction);
     bool ApplyEdit();
     bool WriteIssueEdits();
+    bool StoreChangedFields(IssueWorkRecord& loaded);
     bool RefreshAfterApply();
     void StoreEditsInSelection();
 
@@ -120,8 +122,8 @@ class FRM_銘柄修正 : public QDialog {
     int32_t entryCount_ = 0;
     int32_t removedCount_ = 0;
     std::string newIssueId_;
-    // The watch number an apply wrote, read once: a box that cannot be read is one failure.
-    int32_t newWatch_ = 0;
+    // The entry as an apply left its row.
+    IssueWorkRecord applied_;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;
