@@ -523,27 +523,42 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     if (!HoldIssueRow(loaded.IssueId, kEditableColumns, row)) return false;
     IssueWorkRecord stored = loaded;
     if (row->RecordCount() == 1) TakeStoredFields(stored, row->Row(0));
-    const bool asLoaded = row->RecordCount() == 1 && (!nameChanged || stored.Name == loaded.Name) &&
-                          (!industryChanged || stored.Industry == loaded.Industry) &&
-                          (!watchChanged || stored.Watch == loaded.Watch) &&
-                          (!memoChanged || stored.Memo == loaded.Memo);
-    if (!asLoaded) {
+    // After an apply whose COMMIT got no answer the row holds either what the window loaded
+    // or what that apply wrote: both are this window's own.
+    const IssueWorkRecord* own =
+        unsureApply_ && unsureApply_->IssueId == loaded.IssueId ? &*unsureApply_ : nullptr;
+    const auto asLoaded = [&](bool changed, auto member) {
+        return !changed || stored.*member == loaded.*member ||
+               (own && stored.*member == own->*member);
+    };
+    const bool unchanged = row->RecordCount() == 1 &&
+                           asLoaded(nameChanged, &IssueWorkRecord::Name) &&
+                           asLoaded(industryChanged, &IssueWorkRecord::Industry) &&
+                           asLoaded(watchChanged, &IssueWorkRecord::Watch) &&
+                           asLoaded(memoChanged, &IssueWorkRecord::Memo);
+    if (!unchanged) {
         transaction.Rollback();
         MsgWarn(kChangedElsewhereMessage);
         // The window is read again: the row as it is now, or as loaded when it has gone.
         loaded = stored;
+        unsureApply_.reset();
         LoadIssueFields();
         ShowTargetCaption();
         return false;
     }
-    const std::vector<IssueEdit>& queue = IssueEdits().EditQueue;
-    if (!queue.empty() && !MakeIssueUpdateSql(queue, loaded.IssueId)) return false;
-    if (!transaction.Commit()) return false;
     if (!nameChanged) applied_.Name = stored.Name;
     if (!industryChanged) applied_.Industry = stored.Industry;
     if (!watchChanged) applied_.Watch = stored.Watch;
     if (!memoChanged) applied_.Memo = stored.Memo;
-    return true;
+    const std::vector<IssueEdit>& queue = IssueEdits().EditQueue;
+    if (!queue.empty() && !MakeIssueUpdateSql(queue, loaded.IssueId)) return false;
+    const bool committed = transaction.Commit();
+    if (committed) {
+        unsureApply_.reset();
+    } else if (transaction.OutcomeUnknown()) {
+        unsureApply_ = applied_;
+    }
+    return committed;
 }
 
 bool FRM_銘柄修正::RefreshAfterApply() {

@@ -6,6 +6,7 @@
 // the code and the market, which make up the issue ID, stay as they are.
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/recordset.h"
@@ -124,6 +125,8 @@ class FRM_銘柄修正 : public QDialog {
     std::string newIssueId_;
     // The entry as an apply left its row.
     IssueWorkRecord applied_;
+    // The row an apply left whose COMMIT got no answer: it may have been saved.
+    std::optional<IssueWorkRecord> unsureApply_;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;
