@@ -11,6 +11,7 @@
 #include "maintenance/state.h"
 #include "maintenance/watch_number_dialog.h"
 #include "support/other_pc.h"
+#include "views/state.h"
 
 class IssueJobsElsewhere : public IssueJobsTest {
   protected:
@@ -59,6 +60,23 @@ TEST_P(IssueJobsElsewhere, TheWatchJobStopsAtAnIssueAnotherPcDeleted) {
     EXPECT_EQ(RowOfIssue(ids[1]), -1) << "the list is read again";
     EXPECT_EQ(Grid().TextMatrix(RowOfIssue(ids[0]), 3), "5");
     EXPECT_TRUE(MainFrame().isEnabled());
+
+    // A chart view's one issue: the list is read again at the return to it.
+    SelectRows(RowOfIssue(ids[2]), RowOfIssue(ids[2]));
+    MainFrame().ToolbarButton(5)->trigger();
+    ASSERT_EQ(Views().ViewKind, 5);
+    OnOtherPc(Database().DailyConnection, "DELETE FROM TBL銘柄属性 WHERE 銘柄ID = ?", ids[2]);
+    MainFrame().ToolbarButton(15)->trigger();
+    dialog = static_cast<FRM_注目*>(IssueJobs().ChuumokuDialog.data());
+    ASSERT_NE(dialog, nullptr);
+    sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？")
+        .Expect(MsgKind::Warn, kChangedElsewhereMessage);
+    dialog->findChild<QPushButton*>(QStringLiteral("CMD_OK"))->click();
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(FindChuumoku(ids[2]), "");
+    EXPECT_NE(RowOfIssue(ids[2]), -1);
+    MainFrame().ToolbarButton(3)->trigger();
+    EXPECT_EQ(RowOfIssue(ids[2]), -1);
 }
 
 // A deletion stops at an issue another PC deleted as at a failure: the issues before it are
