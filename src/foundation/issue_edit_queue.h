@@ -15,9 +15,10 @@ void SetListRowUpdater(ListRowUpdater updater);
 
 inline constexpr const char* kUpdateFailedMessage = "ﾃﾞｰﾀ更新時に不具合が発生しました。";
 inline constexpr const char* kUpdateLaterMessage = "分析をかけるとﾃﾞｰﾀが更新されます。";
-// A save that found the issue's row other than its window loaded it, or gone.
+// A save or job that found the issue's rows other than its window loaded them, or the issue
+// gone: nothing of it is stored, and what is stored is shown again.
 inline constexpr const char* kChangedElsewhereMessage =
-    "別のPCで銘柄が変更されたため、更新できませんでした。";
+    "別のPCでこの銘柄のﾃﾞｰﾀが変更されたため、更新できませんでした。ﾃﾞｰﾀを読み直します。";
 
 // Starts a change: the queue emptied.
 void ClearEditQueue();
