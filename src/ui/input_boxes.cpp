@@ -185,6 +185,7 @@ class InputBoxFilter : public QObject {
     }
     // An action answers false to stop the ones after it (a refused value).
     void AddLeaveAction(std::function<bool()> action) { leave_.push_back(std::move(action)); }
+    void SetRefused(std::function<void()> refused) { refused_ = std::move(refused); }
 
     static InputBoxFilter* Of(QLineEdit* box) {
         // No Q_OBJECT here, so findChild cannot tell this class apart: look it up by name.
@@ -202,7 +203,10 @@ class InputBoxFilter : public QObject {
             case QEvent::Drop:
             case QEvent::MouseButtonRelease:
             case QEvent::InputMethod:
-                if (filtering_ && RefusesText(box_, keys_, event)) return true;
+                if (filtering_ && RefusesText(box_, keys_, event)) {
+                    if (refused_ && event->type() != QEvent::ContextMenu) refused_();
+                    return true;
+                }
                 return filtering_ && event->type() == QEvent::KeyPress &&
                        Refuses(static_cast<QKeyEvent*>(event));
             case QEvent::FocusOut:
@@ -245,6 +249,7 @@ class InputBoxFilter : public QObject {
     bool filtering_ = false;
     bool leaving_ = false;
     std::vector<std::function<bool()>> leave_;
+    std::function<void()> refused_;
 };
 
 // Watches a calendar picker for the popup window it makes as its child. Owned by the picker.
@@ -604,6 +609,10 @@ void BindDigitBox(QLineEdit* box, std::function<void()> leave) {
         leave();
         return true;
     });
+}
+
+void OnRefusedText(QLineEdit* box, std::function<void()> refused) {
+    InputBoxFilter::Of(box)->SetRefused(std::move(refused));
 }
 
 void BindMinMaxPair(QLineEdit* minBox, QLineEdit* maxBox) {

@@ -93,6 +93,10 @@ void BindPercentBox(QLineEdit* box, UpDownSpinner* spinner = nullptr);
 // A box that takes only digits from the keyboard; leave, when given, runs when the user
 // leaves the box for another control of the window.
 void BindDigitBox(QLineEdit* box, std::function<void()> leave = {});
+// What a box does besides refusing a text that typing could not put there (RefusesText; the
+// context menu's disabled paste refuses nothing). A typed key that is no digit is dropped
+// without it.
+void OnRefusedText(QLineEdit* box, std::function<void()> refused);
 // After the boxes' own bindings: leaving min raises max, leaving max lowers min.
 void BindMinMaxPair(QLineEdit* minBox, QLineEdit* maxBox);
 // Two decimal boxes (the deviation pairs): checked and ordered on leaving either.
