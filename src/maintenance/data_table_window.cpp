@@ -878,14 +878,13 @@ bool FRM_データ表::SettleUnsureSave() {
 }
 
 bool FRM_データ表::LockIssueRow(std::string& transactionId) {
+    // On the server the row comes with the transaction's id, which a COMMIT that gets no
+    // answer is later asked about.
     const bool server =
         EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres;
-    std::string statement =
-        server ? "SELECT CAST(pg_current_xact_id() AS TEXT) FROM TBL銘柄属性 WHERE 銘柄ID = ? "
-                 "FOR UPDATE"
-               : "SELECT 銘柄ID FROM TBL銘柄属性 WHERE 銘柄ID = ?";
     RecordsetPtr rs;
-    if (!ExecuteSql(Database().DailyConnection, statement, rs, {TableIssueId})) return false;
+    if (!HoldIssueRow(TableIssueId, server ? "CAST(pg_current_xact_id() AS TEXT)" : "銘柄ID", rs))
+        return false;
     if (rs->RecordCount() == 0) {
         changedElsewhere_ = true;
         return false;
