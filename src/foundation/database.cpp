@@ -344,6 +344,8 @@ namespace {
 struct KeptThread {
     std::function<void()> Job;  // set while a use runs on the thread
     bool Quit = false;
+    bool Holding = false;  // idle with the connections of its last use
+    bool Release = false;  // asked to let them go now
     std::thread Thread;
 };
 
@@ -382,25 +384,86 @@ void Serve(KeptThread& kept) {
     ThreadReadConnections connections;
     Pool& pool = ThePool();
     std::unique_lock lock(pool.Mutex);
+    const auto given = [&] { return kept.Job || kept.Quit || kept.Release; };
     for (;;) {
-        const auto given = [&] { return kept.Job || kept.Quit; };
-        if (!pool.Changed.wait_for(lock, kIdleConnections, given)) {
+        if (!kept.Holding)
+            pool.Changed.wait(lock, given);
+        else if (!pool.Changed.wait_for(lock, kIdleConnections, given))
+            kept.Release = true;
+        if (kept.Release) {
             lock.unlock();
             DisconnectAllCatalogs();
             lock.lock();
+            kept.Release = false;
+            kept.Holding = false;
+            pool.Changed.notify_all();
+            continue;
         }
         // A use given before the stop runs first, so that its caller's wait ends.
-        pool.Changed.wait(lock, given);
         if (!kept.Job) return;
         const std::function<void()> job = kept.Job;
         lock.unlock();
         job();
         connections.EndUse();
+        const bool holding = !ConnectedCatalogs().empty();
         lock.lock();
         kept.Job = nullptr;
+        kept.Holding = holding;
         pool.Changed.notify_all();
     }
 }
+
+// The kept threads with nothing to do let their connections go; true when any held some.
+// Returns once they have.
+bool ReleaseIdleThreads() {
+    Pool& pool = ThePool();
+    std::unique_lock lock(pool.Mutex);
+    bool any = false;
+    for (auto& kept : pool.Threads) {
+        if (kept->Job || !kept->Holding) continue;
+        kept->Release = true;
+        any = true;
+    }
+    if (!any) return false;
+    pool.Changed.notify_all();
+    pool.Changed.wait(lock, [&] {
+        return std::none_of(pool.Threads.begin(), pool.Threads.end(),
+                            [](const auto& kept) { return kept->Release; });
+    });
+    return true;
+}
+
+// While a read is sent ahead: a read ahead is worth no other connection of the thread.
+thread_local bool sendingAhead = false;
+
+// One connection of this thread that nothing uses now let go, with the read sent ahead on it:
+// none of a worker, whose connections are its whole set; never the user catalog's, which
+// every statement's check needs, nor the connection of a transaction. Not while the user
+// catalog is asked for (the statement whose check asks for it holds its own connection), nor
+// for a read sent ahead, which is worth no other connection.
+bool LetOwnIdleConnectionGo(std::string_view asked) {
+    if (workerReading || sendingAhead) return false;
+    const std::string user = UserConnectionString();
+    if (asked == user) return false;
+    for (const std::string& connectionString : ConnectedCatalogs()) {
+        if (connectionString == asked || connectionString == user ||
+            EngineOf(connectionString) != SqlEngine::Postgres || InOwnTransaction(connectionString))
+            continue;
+        ForgetReadAhead(connectionString);
+        DisconnectCatalog(connectionString);
+        return true;
+    }
+    return false;
+}
+
+// A server that has no free slot for the user: the kept threads' idle connections go first,
+// then this thread's own idle ones, so that no window of the program is refused a connection
+// that the program itself holds idle.
+bool LetIdleSlotsGo(std::string_view asked) {
+    return ReleaseIdleThreads() || LetOwnIdleConnectionGo(asked);
+}
+
+const bool idleSlotsReleaseInstalled = (SetIdleSlotsRelease(&LetIdleSlotsGo), true);
 
 }  // namespace
 
@@ -599,7 +662,10 @@ bool SendReadAhead(const CatalogConnection& connection, const std::string& state
     ForgetReadAhead(connection.ConnectionString);
     QSqlDatabase db;
     std::string error;
-    if (!OpenQtConnection(connection.ConnectionString, db, error)) return false;
+    sendingAhead = true;
+    const bool open = OpenQtConnection(connection.ConnectionString, db, error);
+    sendingAhead = false;
+    if (!open) return false;
     PGconn* handle = PostgresHandle(db);
     if (!handle) return false;
     ReadAhead& ahead = readsAhead.emplace_back();

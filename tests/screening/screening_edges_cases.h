@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/database.h"
+#include "foundation/issue_edit_queue.h"
 #include "foundation/issue_list.h"
 #include "foundation/settings.h"
 #include "foundation/sql_builders.h"
@@ -57,6 +58,36 @@ TEST_P(ScreeningEdgesTest, ARunThatAnalysesNothingLeavesTheEarlierResults) {
     EXPECT_EQ(ATecBytes(), bytes);
     EXPECT_EQ(ATec().ATecTable, earlier);
     EXPECT_EQ(ATec().ATecCount, 2);
+}
+
+// A run that ends at an issue whose row is not stored keeps the records of the issues before
+// it and none of that issue: a run that stores no row leaves the file as it was, and the
+// earlier results for the compound search.
+TEST_P(ScreeningEdgesTest, TheFileHoldsOnlyTheRecordsOfIssuesWhoseRowsAreStored) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 5u);
+    for (const size_t failing : {size_t{0}, size_t{4}}) {
+        SCOPED_TRACE(failing);
+        if (failing != 0) SetUp();  // a fresh market for each case
+        const std::vector<ATecRecord> earlier = EarlierResults();
+        const std::string bytes = ATecBytes();
+        RefuseRowWriteOf(ids[failing]);
+        sink_.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
+        EXPECT_FALSE(RunManualAnalysis());
+        EXPECT_TRUE(sink_.AllShown());
+        const std::vector<std::string> stored(ids.begin(), ids.begin() + failing);
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), stored);
+        if (stored.empty()) {
+            EXPECT_EQ(ATecBytes(), bytes);
+            EXPECT_EQ(ATec().ATecTable, earlier);
+            continue;
+        }
+        std::vector<std::string> recorded;
+        for (const ATecRecord& record : ATec().ATecTable) recorded.push_back(record.銘柄ID);
+        EXPECT_EQ(recorded, stored);
+        EXPECT_EQ(ATec().ATecCount, static_cast<int16_t>(failing));
+        EXPECT_EQ(ATecBytes(), EncodeATecOver(ATec().ATecTable, bytes));
+    }
 }
 
 // The largest volume a double holds is written as it is: its fifteen-digit form would read
