@@ -92,8 +92,10 @@ class RunWrites {
     bool Commit() {
         const bool committed = transaction_ && transaction_->Commit();
         transaction_.reset();
-        if (committed) recordsCommitted_ = ATec().ATecTable.size();
-        return committed;
+        if (!committed) return false;
+        recordsCommitted_ = ATec().ATecTable.size();
+        retry_.Committed();
+        return true;
     }
     // The records of the issues whose writes went back with a transaction dropped: the file
     // and the compound search hold the results of stored rows only.
@@ -137,6 +139,8 @@ class RunWrites {
     }
     std::optional<TransactionGuard> transaction_;
     size_t recordsCommitted_ = 0;
+    // A batch that the server ends for a deadlock with another PC's transaction runs again.
+    DeadlockRetry retry_{Database().DailyConnection};
 };
 
 // The newest bar's figures that the analysis row carries.
@@ -979,12 +983,19 @@ bool WriteAnalysisRow(const std::string& issueId) {
 }
 
 bool ResetAnalysisFlags() {
+    std::string statement = std::string("UPDATE ") + kIssueAttrTable +
+                            " SET 斜線D = 0, 関門D = 0   , 斜線M = 0, 関門M = 0";
+    // On the server the reset takes the rows in 銘柄ID order, the order in which the turns of
+    // every run take them, so that two runs at once wait for each other and never deadlock;
+    // a bare UPDATE takes them in the order they are stored, which each write changes. SQLite
+    // lets one writer at a time into the whole file.
+    if (EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres)
+        statement += std::string(" WHERE 銘柄ID IN (SELECT 銘柄ID FROM ") + kIssueAttrTable +
+                     " ORDER BY 銘柄ID FOR UPDATE)";
     // A failure has been shown and does not stop the run; on PostgreSQL it is taken back so
     // that the transaction goes on.
     RunWrites::BeginIssue();
-    if (!ExecuteOnDaily(std::string("UPDATE ") + kIssueAttrTable +
-                        " SET 斜線D = 0, 関門D = 0   , 斜線M = 0, 関門M = 0"))
-        RunWrites::TakeBackIssue();
+    if (!ExecuteOnDaily(statement)) RunWrites::TakeBackIssue();
     RunWrites::EndIssue();
     return true;
 }
