@@ -220,6 +220,7 @@ void DisconnectFileCatalogs() {
 
 std::vector<std::string> ConnectedCatalogs() {
     std::vector<std::string> catalogs;
-    for (const auto& [text, name] : Registry().names) catalogs.push_back(text);
+    for (const auto& [text, name] : Registry().names)
+        if (QSqlDatabase::database(name, false).isOpen()) catalogs.push_back(text);
     return catalogs;
 }

@@ -18,7 +18,7 @@ void DisconnectCatalog(std::string_view connectionString);
 void DisconnectAllCatalogs();
 // Closes the connections of the SQLite catalogs only; those of a server stay open.
 void DisconnectFileCatalogs();
-// The connection strings of the catalogs this thread has a connection of.
+// The connection strings of the catalogs this thread has an open connection of.
 std::vector<std::string> ConnectedCatalogs();
 
 // What the program holds idle on a server, let go one step at a time when the server refuses
