@@ -19,15 +19,23 @@
 // in them, users and prices included. A password left off the command line is read from
 // standard input (one line), so that it never shows in the process list.
 //
+// DIR is taken from where the command runs, and checked before anything is created or
+// changed: demo and create on SQLite make it when missing, as their catalogs go there;
+// the other commands need it to be there.
+//
 // "settei2.ini" holds the connection prefix, credentials included: it is written with
 // mode 0600, its one line shifted as the program's GetSettei2 reads it back.
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <span>
 #include <string>
@@ -38,6 +46,8 @@
 #include "foundation/state.h"
 #include "installation.h"
 #include "platform/app_path.h"
+#include "platform/cp932.h"
+#include "platform/file_errors.h"
 #include "platform/message_box.h"
 #include "screening/atec_file.h"
 #include "screening/manual_analysis.h"
@@ -75,15 +85,26 @@ int Usage() {
 // other arguments in order.
 struct Invocation {
     std::string command;
-    std::string folder;  // ends with "/"
+    std::string folder;  // absolute, ends with "/"
     bool pg = false;
     bool replace = false;
     std::vector<std::string> args;
 };
 
+// The folder named on the command line, from where the command runs: the catalogs and
+// "settei2.ini" go where the user sees them, and the prefix written names them absolutely.
+std::string AbsoluteFolder(const std::string& named) {
+    std::error_code failed;
+    std::string folder = std::filesystem::absolute(named, failed).string();
+    if (failed) folder = named;
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
 Invocation Parse(std::span<char*> argv) {
-    Invocation call{argv[1], argv[2]};
-    if (call.folder.empty() || call.folder.back() != '/') call.folder += '/';
+    Invocation call;
+    call.command = argv[1];
+    call.folder = AbsoluteFolder(argv[2]);
     for (const char* arg : argv.subspan(3)) {
         const std::string text = arg;
         if (text == "--pg") {
@@ -218,7 +239,20 @@ int RefuseCatalogsInUse(const std::string& prefix) {
                 "them, users and prices included, and creates them empty");
 }
 
+// "settei2.ini" is code page 932: a folder or credential it could not keep as given would
+// name another installation there, and the program would not find this one.
+int RefuseUnkeptPrefix(const std::string& prefix) {
+    size_t end = FindUnkeptCp932Character(prefix);
+    if (end == std::string::npos) return 0;
+    const size_t start = end;
+    const char32_t character = NextCodePoint(prefix, end);
+    return Fail(std::string(kSettei2FileName) + " cannot keep \"" +
+                prefix.substr(start, end - start) + "\" (" + CodePointLabel(character) +
+                ") of the folder or the connection as given; no catalog was created");
+}
+
 int Create(const Invocation& call, const std::string& prefix) {
+    if (int status = RefuseUnkeptPrefix(prefix)) return status;
     if (!call.replace) {
         if (int status = RefuseCatalogsInUse(prefix)) return status;
     }
@@ -272,25 +306,36 @@ int RunMarket(const Invocation& call) {
 }
 
 // The command lines the tool takes: the command, whether --pg is given, how many other
-// arguments, whether --replace may be given, and what runs.
+// arguments, whether --replace may be given, whether the folder is made when missing, and
+// what runs.
 struct CommandShape {
     const char* command;
     bool pg;
     size_t minArgs, maxArgs;
     bool replaceAllowed;
+    bool makesFolder;
     int (*run)(const Invocation&);
 };
 
 const CommandShape kCommands[] = {
-    {"demo", false, 0, 0, true, RunDemo},
-    {"create", false, 0, 0, true, RunCreateSqlite},
-    {"create", true, 3, 4, true, RunCreatePostgres},
-    {"user", false, 1, 2, false, RunUser},
-    {"market", false, 2, 3, false, RunMarket},
+    {"demo", false, 0, 0, true, true, RunDemo},
+    {"create", false, 0, 0, true, true, RunCreateSqlite},
+    {"create", true, 3, 4, true, false, RunCreatePostgres},
+    {"user", false, 1, 2, false, false, RunUser},
+    {"market", false, 2, 3, false, false, RunMarket},
 };
 
+// A folder the command can write its files into; checked before any catalog is touched,
+// so that a command that cannot finish leaves the catalogs as they were.
+int CheckFolder(const std::string& folder, bool make) {
+    if (make) QDir().mkpath(QString::fromStdString(folder));
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0 && access(folder.c_str(), W_OK | X_OK) == 0) return 0;
+    return Fail(folder + ": " + FileErrorText(errno, folder));
+}
+
 int Run(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 3 || argv[2][0] == '\0') return Usage();
     const Invocation call = Parse(std::span<char*>(argv, static_cast<size_t>(argc)));
     // Relative SQLite folders in a connection prefix are the program's folder.
     SetAppPath(call.folder);
@@ -298,6 +343,7 @@ int Run(int argc, char** argv) {
         if (call.command != shape.command || call.pg != shape.pg) continue;
         if (call.args.size() < shape.minArgs || call.args.size() > shape.maxArgs) break;
         if (call.replace && !shape.replaceAllowed) break;
+        if (int status = CheckFolder(call.folder, shape.makesFolder)) return status;
         return shape.run(call);
     }
     return Usage();

@@ -178,11 +178,19 @@ bool LoadPackedRows(const SeriesRecord& record, SelectSqlMaker makeSql, const st
 }
 
 // Runs a chart's DELETE and INSERTs as one transaction. A failing step rolls back, so the
-// rows stored before stay; ExecuteSql has reported the failure.
-bool ReplaceRows(const std::vector<BoundStatement>& statements) {
+// rows stored before stay; ExecuteSql has reported the failure. The issue's attribute row is
+// held first: rows of an issue that another PC deleted would belong to no issue, and a
+// deletion under way waits for this save and then takes its rows with the issue.
+bool ReplaceRows(const std::string& issueId, const std::vector<BoundStatement>& statements) {
     const CatalogConnection& daily = Database().DailyConnection;
     TransactionGuard transaction(daily);
     if (!transaction.IsOpen()) return false;
+    RecordsetPtr issue;
+    if (!HoldIssueRow(issueId, "銘柄ID", issue)) return false;
+    if (issue->RecordCount() == 0) {
+        LinesStorage().IssueGone = true;
+        return false;
+    }
     for (const BoundStatement& bound : statements) {
         std::string statement = bound.Text;
         RecordsetPtr rs;
@@ -277,7 +285,7 @@ bool SaveSlots(const SlotTable& table, const std::string& issueId, const std::ve
     for (int32_t k = 0; k < static_cast<int32_t>(present.size()); ++k)
         if (present[k])
             statements.push_back(insert(codes.LineKindCode, k, *numbers.OfSlot[k], user));
-    if (!ReplaceRows(statements)) return false;
+    if (!ReplaceRows(issueId, statements)) return false;
     TellKeptRows(table, issueId, codes.LineKindCode, numbers.Kept);
     if (viewKind == kWeeklyViewKind)
         WriteListMark(issueId, codes.*table.MarkField, table.MarkColumn,
@@ -412,6 +420,7 @@ bool LoadShasenKanmon(SeriesRecord& record, const std::string& issueId) {
 }
 
 bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_t viewKind) {
+    LinesStorage().IssueGone = false;
     const LinesStorageState::Chart& chart = LinesStorage().Charts[ChartSlotOf(record.ChartKind)];
     const bool loadedIssue = chart.IssueId == issueId;
     std::array<std::optional<ShasenRow>, kLineSlotCount> rows;
@@ -439,6 +448,7 @@ bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_
 
 bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
                   std::array<KanmonRec, 4>& work, int32_t viewKind) {
+    LinesStorage().IssueGone = false;
     const LinesStorageState::Chart& chart =
         LinesStorage().Charts[ChartSlotOf(ChartKindOfCode(Lines().Codes.LineKindCode))];
     std::vector<bool> present;
@@ -454,4 +464,8 @@ bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
         viewKind, [&](int32_t code, int32_t i, int32_t number, int32_t user) {
             return MakeKanmonInsertSql(issueId, code, number, work[i].Upper, work[i].Lower, user);
         });
+}
+
+bool SaveFoundIssueGone() {
+    return LinesStorage().IssueGone;
 }

@@ -58,9 +58,10 @@ bool LoadShasenDB(SeriesRecord& record, const std::string& issueId, bool& judgem
 bool LoadKanmonDB(SeriesRecord& record, const std::string& issueId, bool& judgementFound);
 bool LoadShasenKanmon(SeriesRecord& record, const std::string& issueId);
 
-// Replace the user's rows of the chart loaded last. viewKind 6 (the weekly chart view)
-// then commits the list mark of the judgement slot through the issue edit queue. A failing
-// statement rolls everything back and gives false; the stored rows stay as they were.
+// Replace the user's rows of the chart loaded last, only while the issue still has its
+// attribute row. viewKind 6 (the weekly chart view) then commits the list mark of the
+// judgement slot through the issue edit queue. A failing statement rolls everything back
+// and gives false; the stored rows stay as they were.
 // A row the load could not read stays as stored while its slot is left empty, the user told
 // of it at the first save that keeps it; a slot goes under another free 番号 when that row
 // has its own.
@@ -69,3 +70,6 @@ bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_
 // they were placed or edited to; work receives them.
 bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
                   std::array<KanmonRec, 4>& work, int32_t viewKind);
+// Whether the last false of the two saves came from an issue that another PC deleted: its
+// attribute row was gone, nothing was stored, and nothing has been told.
+bool SaveFoundIssueGone();

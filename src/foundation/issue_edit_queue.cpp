@@ -149,6 +149,15 @@ bool MakeIssueUpdateSql(const std::vector<IssueEdit>& queue, const std::string& 
     return ExecuteSql(Database().DailyConnection, update.Statement, result, update.Parameters);
 }
 
+// Setting the key to itself is a write on both engines: it takes the row's lock on the
+// server and the file's on SQLite, so that a deletion or a save of another PC waits for this
+// transaction, and RETURNING tells whether the row was there.
+bool HoldIssueRow(const std::string& issueId, std::string_view columns, RecordsetPtr& row) {
+    std::string statement = MakeUpdateSql(kIssueAttrTable, "銘柄ID = 銘柄ID WHERE (銘柄ID = ?)") +
+                            " RETURNING " + std::string(columns);
+    return ExecuteSql(Database().DailyConnection, statement, row, {issueId});
+}
+
 std::string GridValueOf(const IssueEdit& edit, std::string_view issueId) {
     const double factor = GridFactor(issueId);
     std::string value = edit.Value;

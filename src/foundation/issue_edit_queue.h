@@ -15,6 +15,10 @@ void SetListRowUpdater(ListRowUpdater updater);
 
 inline constexpr const char* kUpdateFailedMessage = "ﾃﾞｰﾀ更新時に不具合が発生しました。";
 inline constexpr const char* kUpdateLaterMessage = "分析をかけるとﾃﾞｰﾀが更新されます。";
+// A save or job that found the issue's rows other than its window loaded them, or the issue
+// gone: nothing of it is stored, and what is stored is shown again.
+inline constexpr const char* kChangedElsewhereMessage =
+    "別のPCでこの銘柄のﾃﾞｰﾀが変更されたため、更新できませんでした。ﾃﾞｰﾀを読み直します。";
 
 // Starts a change: the queue emptied.
 void ClearEditQueue();
@@ -33,6 +37,11 @@ IssueUpdate RenderIssueUpdate(const std::vector<IssueEdit>& queue, std::string_v
 // Writes the queue to the issue's row on the daily catalog. False when the queue cannot
 // be rendered or the statement fails.
 bool MakeIssueUpdateSql(const std::vector<IssueEdit>& queue, const std::string& issueId);
+// Inside a transaction on the daily catalog: the issue's attribute row held against the
+// writes of other PCs until the transaction ends, and its columns (a list such as
+// "銘柄名, メモ") read as stored. row holds no record when the issue has no row any more.
+// False when the statement failed (the user has been told).
+bool HoldIssueRow(const std::string& issueId, std::string_view columns, RecordsetPtr& row);
 // Copies a watch number shown in the list into the watch store, and the queued values into
 // the issue's rows of the list through the installed updater. False when no list is
 // installed, the issue is not in it or a value cannot be shown.

@@ -182,7 +182,9 @@ void LoadSettei(LogonPair& logon) {
 }
 
 bool SaveSettei(const LogonPair& logon) {
-    // A sign-in too long to store leaves the one saved before.
+    // A sign-in that cannot be stored (too long, or with a character without a code) leaves
+    // the one saved before. The windows where a pair to be saved is typed refuse such a pair
+    // there; one reaches here only from a start-up sign-in the user chose not to save.
     SetteiRecord& record = Settei().Record;
     StoreLogon(logon, record.UserSettei);
     std::string image;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "analysis/dates.h"
 #include "foundation/error_texts.h"
@@ -16,6 +15,9 @@
 namespace {
 
 constexpr const char* kValueFormat = "##,##0";
+constexpr const char* kValueColumns[5] = {"始値", "高値", "安値", "終値", "出来高"};
+// An UPDATE or a DELETE hands back the row it changed: none means it found none to change.
+constexpr const char* kReturnsRow = " RETURNING 日付";
 
 // Which other prices an edit of a column pulls to the new value N: raised to N where they
 // lie below it, lowered to N where they lie above it.
@@ -60,6 +62,44 @@ void CheckValueColumn(int col) {
 // A date the rows write must be one: a row under no date would be stored under 0.
 void RequireRealDate(int32_t date) {
     if (!IsRealDate(date)) throw std::out_of_range(kErrOverflow);
+}
+
+bool SameValue(const DailyValue& a, const DailyValue& b) {
+    return a.Null == b.Null && (a.Null || a.Stored == b.Stored);
+}
+
+// " AND <column> = ?" for each of the columns, or " IS NULL" where the stored value is Null:
+// the values the row must still hold for a save to change it.
+void RequireStoredValues(const StoredDay& day, const std::vector<int>& columns, std::string& text,
+                         std::vector<FieldValue>& parameters) {
+    if (!day.Compared) return;
+    for (const int v : columns) {
+        text += std::string(" AND ") + kValueColumns[v];
+        if (day.Values[v].Null) {
+            text += " IS NULL";
+            continue;
+        }
+        text += " = ?";
+        parameters.emplace_back(day.Values[v].Stored);
+    }
+}
+
+// A row's date as a save names it: the date itself where the catalog holds exactly that
+// real date as a number, else the value and kind the catalog holds.
+StoredDateValue DeletionKey(const DailyRow& row) {
+    const StoredDateValue& stored = row.StoredDate;
+    const bool sameNumber = stored.StorageClass.empty() && !IsNull(stored.Value) &&
+                            FieldNumber(stored.Value) == row.Date;
+    if (IsRealDate(row.Date) && (!row.Odd || sameNumber)) return {int64_t{row.Date}, {}, {}};
+    return stored;
+}
+
+// The real date a deletion key names, or 0 for one the catalog holds otherwise.
+int32_t RealDateOf(const StoredDateValue& key) {
+    const auto* whole = std::get_if<int64_t>(&key.Value);
+    return whole && key.StorageClass.empty() && IsRealDate(double(*whole))
+               ? static_cast<int32_t>(*whole)
+               : 0;
 }
 
 }  // namespace
@@ -120,6 +160,8 @@ std::string DailyRow::DateText() const {
 void DailyRowTable::Clear() {
     rows_.clear();
     ClearDeletedDates();
+    storedDays_.clear();
+    unsure_.reset();
 }
 
 bool DailyRowTable::BlankDeletedDate(const std::string& dateText) {
@@ -149,11 +191,13 @@ void DailyRowTable::Fill(const NumberRows& rows, const std::vector<StoredDateVal
                   std::any_of(row.Values.begin(), row.Values.end(), [](const DailyValue& value) {
                       return !value.Null && !std::isfinite(value.Stored);
                   });
-        if (!row.Odd) continue;
-        if (static_cast<size_t>(r) < storedDates.size())
-            row.StoredDate = storedDates[static_cast<size_t>(r)];
-        else if (realDate || date == std::trunc(date))
-            row.StoredDate.Value = date;
+        if (row.Odd) {
+            if (static_cast<size_t>(r) < storedDates.size())
+                row.StoredDate = storedDates[static_cast<size_t>(r)];
+            else if (realDate || date == std::trunc(date))
+                row.StoredDate.Value = date;
+        }
+        if (RealDateOf(DeletionKey(row)) != 0) storedDays_[row.Date] = {row.Values, !row.Odd};
     }
 }
 
@@ -216,9 +260,10 @@ void DailyRowTable::DeleteRows(int first, int last) {
         throw std::out_of_range(kErrSubscriptOutOfRange);
     for (int r = first; r <= last; ++r) {
         DailyRow& row = rows_[static_cast<size_t>(r - 1)];
-        if (row.State != kRowAdd) {
+        // A row the unsure save wrote may be stored: it is deleted as a stored row is.
+        if (row.State != kRowAdd || UnsureSaveWrote(row.Date)) {
             deletedDates_.push_back(row.DateText());
-            deletedKeys_.push_back(row.Odd ? row.StoredDate : StoredDateValue{int64_t{row.Date}});
+            deletedKeys_.push_back(DeletionKey(row));
         }
         row.State = kRowRemoving;
     }
@@ -286,51 +331,108 @@ int DailyRowTable::FirstRowToWrite() const {
     return 0;
 }
 
-void DailyRowTable::MarkAsStored(const std::vector<StoredDateValue>& storedDates) {
-    std::unordered_set<int32_t> stored;
-    for (const StoredDateValue& date : storedDates) {
-        if (!date.StorageClass.empty() || IsNull(date.Value)) continue;
-        const double number = FieldNumber(date.Value);
-        if (IsRealDate(number)) stored.insert(static_cast<int32_t>(number));
-    }
-    for (DailyRow& row : rows_)
-        if (!row.State.empty()) row.State = stored.contains(row.Date) ? kRowChange : kRowAdd;
-}
-
-std::vector<BoundStatement> DailyRowTable::SaveStatements(const std::string& issueId,
-                                                          int firstRow) const {
+std::vector<DailyWrite> DailyRowTable::SaveStatements(const std::string& issueId,
+                                                      int firstRow) const {
     static const std::string insert = MakeDailyInsertSql("?,?,?,?,?,?,?");
-    static const std::string update = MakeDailyUpdateSql(
-        "始値 = ?,高値 = ?,安値 = ?,終値 = ?,出来高 = ? WHERE (銘柄ID = ? AND 日付 = ?)");
-    static const std::string remove = MakeDailyDeleteSql("銘柄ID = ? AND 日付 = ?");
     static const std::string removeBytes =
-        MakeDailyDeleteSql("銘柄ID = ? AND typeof(日付) = ? AND hex(日付) = ?");
-    std::vector<BoundStatement> statements;
+        MakeDailyDeleteSql("銘柄ID = ? AND typeof(日付) = ? AND hex(日付) = ?") + kReturnsRow;
+    std::vector<DailyWrite> writes;
     for (int r = std::max(firstRow, 1); r <= Count(); ++r) {
         const DailyRow& row = Row(r);
         if (row.State.empty()) continue;
-        BoundStatement statement;
-        const bool change = row.State == kRowChange;
-        statement.Text = change ? update : insert;
-        if (!change) statement.Parameters = {issueId, int64_t{row.Date}};
-        for (const DailyValue& value : row.Values) statement.Parameters.push_back(value.Bound());
-        if (change) {
-            statement.Parameters.emplace_back(issueId);
-            statement.Parameters.emplace_back(int64_t{row.Date});
+        const auto stored = storedDays_.find(row.Date);
+        if (stored == storedDays_.end()) {
+            DailyWrite write;
+            write.Text = insert;
+            write.Parameters = {issueId, int64_t{row.Date}};
+            for (const DailyValue& value : row.Values) write.Parameters.push_back(value.Bound());
+            writes.push_back(std::move(write));
+            continue;
         }
-        statements.push_back(std::move(statement));
+        // Only the values this window changed are written, over the values it read.
+        std::vector<int> changed;
+        for (int v = 0; v < 5; ++v)
+            if (!SameValue(row.Values[v], stored->second.Values[v])) changed.push_back(v);
+        if (changed.empty()) continue;
+        DailyWrite write;
+        write.MustFindRow = true;
+        std::string assignments;
+        for (const int v : changed) {
+            if (!assignments.empty()) assignments += ",";
+            assignments += std::string(kValueColumns[v]) + " = ?";
+            write.Parameters.push_back(row.Values[v].Bound());
+        }
+        std::string where = " WHERE (銘柄ID = ? AND 日付 = ?";
+        write.Parameters.emplace_back(issueId);
+        write.Parameters.emplace_back(int64_t{row.Date});
+        RequireStoredValues(stored->second, changed, where, write.Parameters);
+        write.Text = MakeDailyUpdateSql(assignments + where + ")" + kReturnsRow);
+        writes.push_back(std::move(write));
     }
     // A removed row is deleted by its date as stored, so that a row whose date the grid
-    // cannot show never deletes another row.
+    // cannot show never deletes another row; and only while it holds what was read.
     for (size_t i = 0; i < deletedDates_.size(); ++i) {
         const StoredDateValue& key = deletedKeys_[i];
         if (deletedDates_[i].empty() || IsNull(key.Value)) continue;
-        if (key.StorageClass.empty())
-            statements.push_back({remove, {issueId, key.Value}});
-        else
-            statements.push_back({removeBytes, {issueId, key.StorageClass, key.Hex}});
+        DailyWrite write;
+        write.MustFindRow = true;
+        if (!key.StorageClass.empty()) {
+            write.Text = removeBytes;
+            write.Parameters = {issueId, key.StorageClass, key.Hex};
+            writes.push_back(std::move(write));
+            continue;
+        }
+        std::string condition = "銘柄ID = ? AND 日付 = ?";
+        write.Parameters = {issueId, key.Value};
+        if (const int32_t date = RealDateOf(key); date != 0) {
+            // A row the unsure save may have written, which it turned out not to have.
+            const auto stored = storedDays_.find(date);
+            if (stored == storedDays_.end()) continue;
+            RequireStoredValues(stored->second, {0, 1, 2, 3, 4}, condition, write.Parameters);
+        }
+        write.Text = MakeDailyDeleteSql(condition + kReturnsRow);
+        writes.push_back(std::move(write));
     }
-    return statements;
+    return writes;
+}
+
+bool DailyRowTable::UnsureSaveWrote(int32_t date) const {
+    if (!unsure_) return false;
+    const auto day = unsure_->Days.find(date);
+    return day != unsure_->Days.end() && day->second.has_value();
+}
+
+void DailyRowTable::NoteUnsureSave(int firstRow, std::string transactionId) {
+    UnsureSave unsure{std::move(transactionId), {}, deletedDates_.size()};
+    // The rows it wrote hold what the grid shows: a value it left alone was the stored one.
+    for (int r = std::max(firstRow, 1); r <= Count(); ++r)
+        if (!Row(r).State.empty()) unsure.Days[Row(r).Date] = StoredDay{Row(r).Values};
+    for (size_t i = 0; i < deletedDates_.size(); ++i) {
+        const int32_t date = RealDateOf(deletedKeys_[i]);
+        if (!deletedDates_[i].empty() && storedDays_.contains(date)) unsure.Days[date] = {};
+    }
+    unsure_ = std::move(unsure);
+}
+
+const std::string& DailyRowTable::UnsureTransaction() const {
+    static const std::string none;
+    return unsure_ ? unsure_->TransactionId : none;
+}
+
+void DailyRowTable::SettleUnsureSave(bool committed) {
+    if (!unsure_) return;
+    if (committed) {
+        for (const auto& [date, day] : unsure_->Days) {
+            if (day)
+                storedDays_[date] = *day;
+            else
+                storedDays_.erase(date);
+        }
+        const auto done = static_cast<std::ptrdiff_t>(unsure_->DeletedEntries);
+        deletedDates_.erase(deletedDates_.begin(), deletedDates_.begin() + done);
+        deletedKeys_.erase(deletedKeys_.begin(), deletedKeys_.begin() + done);
+    }
+    unsure_.reset();
 }
 
 IssueSummary DailyRowTable::Summary() const {

@@ -5,6 +5,8 @@
 // is worked out here. No Qt types here.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,22 @@ struct DailyRow {
     std::string DateText() const;
 };
 
+// What the window counts as stored under one date: the row as it was read, or as the
+// window's own save wrote it. A save changes a stored row only where it still holds these
+// values, so that another PC's change is never written over.
+struct StoredDay {
+    std::array<DailyValue, 5> Values;
+    // False for a row the grid cannot hold faithfully: an engine need not find a NaN equal
+    // to itself, so only the row's presence is checked.
+    bool Compared = true;
+};
+
+// One write of a save. An UPDATE or a DELETE names the stored values it changes and hands
+// back the row it found: none found means another PC changed or removed the row.
+struct DailyWrite : BoundStatement {
+    bool MustFindRow = false;
+};
+
 // The four values a save hands to the issue list.
 struct IssueSummary {
     std::string LastDate;  // "yyyy/mm/dd", "" without rows
@@ -81,7 +99,7 @@ inline constexpr const char* kNoChangeText = "－";
 // Grid rows are counted from 1, as the grid's data rows are.
 class DailyRowTable {
   public:
-    // Every row dropped and DeletedDates emptied.
+    // Every row dropped, DeletedDates emptied, nothing counted as stored.
     void Clear();
     // The rows of 日付,始値,高値,安値,終値,出来高, newest first, all as stored. storedDates,
     // when given, holds each row's 日付 as the catalog holds it (a text where one is
@@ -116,7 +134,8 @@ class DailyRowTable {
     // the new row is "Add", or "Change" where a removed stored row had the date. Returns
     // the moved row's new grid row.
     int MoveToDate(int gridRow, int32_t date);
-    // Removes rows first..last; the dates of stored rows go to DeletedDates.
+    // Removes rows first..last; the dates of stored rows go to DeletedDates, and those of
+    // rows a save of unknown outcome wrote, which may be stored.
     void DeleteRows(int first, int last);
     // True when a row has the date.
     bool HasDate(int32_t date) const;
@@ -147,13 +166,18 @@ class DailyRowTable {
     // The first marked row, or row 1 when DeletedDates has any entry; 0 when nothing is
     // to be saved (or there are no rows).
     int FirstRowToWrite() const;
-    // Each marked row made an INSERT where the catalog holds no row of its date and an
-    // UPDATE where it does: after a save whose outcome is unknown, the rows it wrote may be
-    // stored or not.
-    void MarkAsStored(const std::vector<StoredDateValue>& storedDates);
-    // The statements of a save: every INSERT and UPDATE from firstRow down, then the
-    // DELETEs in removal order.
-    std::vector<BoundStatement> SaveStatements(const std::string& issueId, int firstRow) const;
+    // The writes of a save: every INSERT and UPDATE from firstRow down, then the DELETEs in
+    // removal order. A marked row is inserted where nothing is counted as stored under its
+    // date, else only its values that differ from the stored ones are updated.
+    std::vector<DailyWrite> SaveStatements(const std::string& issueId, int firstRow) const;
+    // After a save from firstRow whose COMMIT got no answer: what it wrote is kept aside
+    // with its transaction, until the server tells how that ended.
+    void NoteUnsureSave(int firstRow, std::string transactionId);
+    bool SaveUnsure() const { return unsure_.has_value(); }
+    const std::string& UnsureTransaction() const;
+    // The server's word on the unsure save: committed, what it wrote counts as stored, its
+    // deletions as done; else what was stored before it still counts.
+    void SettleUnsureSave(bool committed);
     IssueSummary Summary() const;
 
   private:
@@ -161,8 +185,22 @@ class DailyRowTable {
     // Blanks the DeletedDates entry of a date a row takes again; false when there is none.
     bool BlankDeletedDate(const std::string& dateText);
 
+    // True when the unsure save wrote a row under the date.
+    bool UnsureSaveWrote(int32_t date) const;
+
     std::vector<DailyRow> rows_;
     std::vector<std::string> deletedDates_;
-    // The stored date each DeletedDates entry deletes by, entry for entry.
+    // The stored date each DeletedDates entry deletes by, entry for entry: the date itself
+    // for a real date, which StoredDays then holds.
     std::vector<StoredDateValue> deletedKeys_;
+    // The rows of real dates as the catalog holds them, for all this window knows.
+    std::map<int32_t, StoredDay> storedDays_;
+    struct UnsureSave {
+        std::string TransactionId;
+        // Each date it wrote, with the row it left there (none for a deletion).
+        std::map<int32_t, std::optional<StoredDay>> Days;
+        // The DeletedDates entries it wrote: the first ones.
+        size_t DeletedEntries = 0;
+    };
+    std::optional<UnsureSave> unsure_;
 };

@@ -340,7 +340,6 @@ void FRM_データ表::ShowIssueData() {
         const IssueSelectionState& selection = IssueSelection();
         TableIssueId = selection.IssueWorkArray.at(selection.CurrentIssuePos).IssueId;
         rows_.Clear();
-        storedRowsUnsure_ = false;
         HideGrid(*fgr日次_);
         InitDataGrid();
         if (LoadDailyRows()) FillDataGrid();
@@ -498,8 +497,9 @@ void FRM_データ表::UPD_Name_UpClick() {
 
 void FRM_データ表::StepIssue(int step) {
     EditRefused = 0;
-    TXT_Edit_LostFocus();
-    EndGridEdit(this);
+    // Another issue replaces the rows: an open edit lands first, and a refused value keeps
+    // this issue in front.
+    if (!editorKeys_->CommitOpenEditor()) return;
     IssueSelectionState& selection = IssueSelection();
     const int32_t target = selection.CurrentIssuePos + step;
     if (target < 0 || target >= selection.SelectedCount()) return;
@@ -511,6 +511,7 @@ void FRM_データ表::StepIssue(int step) {
 }
 
 void FRM_データ表::CMD_OK_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     SetHourglass();
     EditRefused = 0;
     const bool saved = SaveChanges();
@@ -568,6 +569,8 @@ void FRM_データ表::ApplyGridToChart() {
 
 void FRM_データ表::FGR_日次_DblClick() {
     if (TextData().TextDataMode == -1 || fgr日次_->Row() < 1) return;
+    // An editor still open after the press holds a value it refused: it keeps its cell.
+    if (!editorKeys_->CommitOpenEditor()) return;
     RunTrapped([this] { OpenCellEditor(); });
 }
 
@@ -592,22 +595,17 @@ void FRM_データ表::TXT_Edit_LostFocus() {
     if (!txtEdit_->isVisible() || committingText_) return;
     committingText_ = true;
     RunTrapped([this] {
-        GridWheel().EditRejected = 0;
-        if (TrimSpaces(txtEdit_->text().toStdString()).empty()) txtEdit_->setText("0");
-        if (!CheckIntegerBox(txtEdit_)) {
-            GridWheel().EditRejected = -1;
-            return;
-        }
         // Only digits can be typed; a pasted fraction is taken as the whole number the
         // cell will show.
-        const double value = RoundDecimalHalfAway(NumericValue(txtEdit_->text().toStdString()), 0);
-        if (DailyRowTable::ValueRefused(TableEditCol, value)) {
-            MsgWarn(kDtAboveZero);
-            GridWheel().EditRejected = -1;
+        const auto refused = [this](double typed) {
+            return DailyRowTable::ValueRefused(TableEditCol, RoundDecimalHalfAway(typed, 0));
+        };
+        double value = 0;
+        if (!editorKeys_->TakeValue(refused, kDtAboveZero, value)) {
             EditRefused = -1;
-            SelectAllText(txtEdit_);
             return;
         }
+        value = RoundDecimalHalfAway(value, 0);
         EnableDialogKeys(this);
         const bool written = rows_.CommitValue(TableEditRow, TableEditCol, value);
         txtEdit_->hide();
@@ -700,9 +698,12 @@ void FRM_データ表::FGR_日次_MouseUp(int button) {
     }
 }
 
+// The buttons' access keys take no focus, so no editor commits by itself before them: each
+// button commits an open editor first, as the rows it adds or removes would move the
+// edited row away from under it. A value the editor refuses holds the button.
 void FRM_データ表::CMD_Add_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     SetHourglass();
-    dpcEdit_->hide();
     RunTrapped([this] {
         int32_t date = 0;
         if (!chkAdd_->isChecked()) {
@@ -761,6 +762,7 @@ bool FRM_データ表::ChosenRows(DailyRowTable::Range& range) {
 }
 
 void FRM_データ表::CMD_Del_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     SetHourglass();
     RunTrapped([this] {
         DailyRowTable::Range range;
@@ -778,6 +780,7 @@ void FRM_データ表::CMD_Del_Click() {
 }
 
 void FRM_データ表::CMD_Print_Click() {
+    if (!editorKeys_->CommitOpenEditor()) return;
     if (QueryPrinters().Printers.empty()) {
         MsgInfo(kNoPrinterMessage);
         return;
@@ -833,42 +836,81 @@ bool FRM_データ表::SaveChanges() {
 
 // The rows and the issue's summary commit together or not at all: after a failure the
 // rows keep their states, so a second OK writes each of them once. A COMMIT that got no
-// answer may have been saved all the same: the next save first reads what is stored.
+// answer may have been saved all the same: the next save first asks the server.
 bool FRM_データ表::SaveInTransaction(int firstRow) {
+    changedElsewhere_ = false;
     bool saved = false;
+    std::string transactionId;
     {
         TransactionGuard transaction(Database().DailyConnection);
         // A statement that cannot be made (a date the rows cannot name) throws: the save
         // fails like a refused statement, and the guard rolls back what was written.
         IgnoringErrors([&] {
-            saved = transaction.IsOpen() && MarkRowsAsStored() && WriteDailyRows(firstRow) &&
-                    UpdateIssueSummary() && transaction.Commit();
+            saved = transaction.IsOpen() && SettleUnsureSave() && LockIssueRow(transactionId) &&
+                    WriteDailyRows(firstRow) && UpdateIssueSummary() && transaction.Commit();
         });
-        if (transaction.OutcomeUnknown()) storedRowsUnsure_ = true;
+        if (transaction.OutcomeUnknown()) rows_.NoteUnsureSave(firstRow, transactionId);
     }
-    if (!saved) {
-        MsgWarn(storedRowsUnsure_ ? kDtSaveUnsure : kUpdateFailedMessage);
+    if (changedElsewhere_) {
+        MsgWarn(kDtChangedElsewhere);
+        ReadIssueAgain();
         return false;
     }
-    storedRowsUnsure_ = false;
+    if (!saved) {
+        MsgWarn(rows_.SaveUnsure() ? kDtSaveUnsure : kUpdateFailedMessage);
+        return false;
+    }
     rows_.ClearDeletedDates();
     ShowSummaryInList();
     return true;
 }
 
-bool FRM_データ表::MarkRowsAsStored() {
-    if (!storedRowsUnsure_) return true;
-    std::vector<StoredDateValue> dates;
-    if (!ReadStoredDates(TableIssueId, dates)) return false;
-    rows_.MarkAsStored(dates);
+bool FRM_データ表::SettleUnsureSave() {
+    if (!rows_.SaveUnsure()) return true;
+    std::string statement = "SELECT CAST(pg_xact_status(CAST(? AS xid8)) AS TEXT)";
+    RecordsetPtr rs;
+    if (!ExecuteSql(Database().DailyConnection, statement, rs, {rows_.UnsureTransaction()}))
+        return false;
+    const std::string status = FieldText(rs->Row(0).at(0));
+    if (status != "committed" && status != "aborted") return false;
+    rows_.SettleUnsureSave(status == "committed");
     return true;
+}
+
+bool FRM_データ表::LockIssueRow(std::string& transactionId) {
+    const bool server =
+        EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres;
+    std::string statement =
+        server ? "SELECT CAST(pg_current_xact_id() AS TEXT) FROM TBL銘柄属性 WHERE 銘柄ID = ? "
+                 "FOR UPDATE"
+               : "SELECT 銘柄ID FROM TBL銘柄属性 WHERE 銘柄ID = ?";
+    RecordsetPtr rs;
+    if (!ExecuteSql(Database().DailyConnection, statement, rs, {TableIssueId})) return false;
+    if (rs->RecordCount() == 0) {
+        changedElsewhere_ = true;
+        return false;
+    }
+    if (server) transactionId = FieldText(rs->Row(0).at(0));
+    return true;
+}
+
+void FRM_データ表::ReadIssueAgain() {
+    const bool redrawn = KagiRedrawn == -1;
+    ShowIssueData();
+    SetPeriodRange();
+    if (redrawn) ApplyGridToChart();
 }
 
 bool FRM_データ表::WriteDailyRows(int firstRow) {
     const CatalogConnection& daily = Database().DailyConnection;
-    for (BoundStatement& statement : rows_.SaveStatements(TableIssueId, firstRow)) {
+    for (DailyWrite& write : rows_.SaveStatements(TableIssueId, firstRow)) {
         RecordsetPtr result;
-        if (!ExecuteSql(daily, statement.Text, result, statement.Parameters)) return false;
+        if (!ExecuteSql(daily, write.Text, result, write.Parameters)) return false;
+        // The row is gone, or holds other values than this window read: another PC's.
+        if (write.MustFindRow && result->RecordCount() == 0) {
+            changedElsewhere_ = true;
+            return false;
+        }
     }
     return true;
 }
@@ -877,9 +919,14 @@ bool FRM_データ表::UpdateIssueSummary() {
     bool written = false;
     RunTrapped([&] {
         ClearEditQueue();
-        const IssueSummary summary = rows_.Summary();
-        // Compared with what is stored, not with the list's snapshot: a save made earlier in
-        // this window's life has changed the row under it. With rows, a Null is replaced.
+        // From the rows as stored now, another PC's among them, not from the grid's copy.
+        NumberRows numbers;
+        if (!LoadBarNumbers(TableIssueId, kDailyTable, 0, numbers)) return;
+        DailyRowTable stored;
+        stored.Fill(numbers);
+        const IssueSummary summary = stored.Summary();
+        // Compared with what is stored, not with the list's snapshot: an earlier save of this
+        // window, or another PC, has changed the row under it. With rows, a Null is replaced.
         const std::vector<FieldValue> record = StoredSummaryOf(TableIssueId);
         const bool rows = !summary.LastDate.empty();
         const struct {

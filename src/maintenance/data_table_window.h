@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/issue_edit_queue.h"
 #include "maintenance/data_table_rows.h"
 
 class CellEditorKeys;
@@ -28,7 +29,11 @@ inline constexpr const char* kDtDeletedQuestion = "ﾃﾞｰﾀが削除され�
 inline constexpr const char* kDtNoPeriod = "期間が指定されていません。";
 inline constexpr const char* kDtPeriodOutside = "指定された期間はﾃﾞｰﾀに存在しません。";
 inline constexpr const char* kDtDeleteQuestion = "選択された日付のﾃﾞｰﾀを削除しますか？";
-// After a save whose COMMIT got no answer: the next save first reads which rows are stored.
+// A save that found a row it changes other than this window read it, or no row, or the
+// issue gone: nothing of it is stored, and the rows are read again. Every save of an
+// issue's rows says it in the same words.
+inline constexpr const char* kDtChangedElsewhere = kChangedElsewhereMessage;
+// After a save whose COMMIT got no answer: the next save first asks the server how it ended.
 inline constexpr const char* kDtSaveUnsure =
     "ﾃﾞｰﾀが保存されたかどうか分かりません。もう一度更新すると、保存されている内容を確かめてから"
     "書き込みます。";
@@ -119,9 +124,16 @@ class FRM_データ表 : public QDialog {
     void OpenCellEditor();
     void StepIssue(int step);
     bool SaveInTransaction(int firstRow);
-    // Inside the save's transaction, after a save whose outcome is unknown: the rows' marks
-    // set from the dates the catalog now holds.
-    bool MarkRowsAsStored();
+    // Inside the save's transaction, after a save whose COMMIT got no answer (which only a
+    // server leaves): the server's word on how that ended. False while it has not ended.
+    bool SettleUnsureSave();
+    // Inside the save's transaction: the issue's attribute row, locked on a server until the
+    // save ends, so that another PC's deletion of the issue waits for it; and on a server the
+    // transaction's id, to ask after it should its COMMIT get no answer. False, with
+    // changedElsewhere_ set, when the issue is gone.
+    bool LockIssueRow(std::string& transactionId);
+    // After another PC changed the issue: the rows as stored, with the chart following.
+    void ReadIssueAgain();
     void ShowSummaryInList();
     void ApplyGridToChart();
     // The rows of the period (after ValidatePeriod).
@@ -155,8 +167,8 @@ class FRM_データ表 : public QDialog {
     DailyRowTable rows_;
     bool closed_ = false;
     bool committingText_ = false;  // a commit's message box must not start another
-    // A save's COMMIT got no answer: the catalog may or may not hold what it wrote.
-    bool storedRowsUnsure_ = false;
+    // The save under way found a row, or the issue, other than this window read it.
+    bool changedElsewhere_ = false;
 };
 
 // The hook behind the window's ApplyGridToChart: the grid's series handed to the text-data

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/database.h"
+#include "foundation/issue_edit_queue.h"
 #include "foundation/selection.h"
 #include "foundation/sql_builders.h"
 #include "foundation/trap.h"
@@ -66,7 +67,18 @@ Deleted DeleteOneIssue(const std::string& issueId) {
         // One unit of work: the session is checked once for the issue's six statements.
         // Every catalog is inside its transaction, so the reading opens none of its own.
         CatalogReading unit;
-        if (!DeleteIssueRows(issueId)) return Deleted::Failed;
+        switch (DeleteIssueRows(issueId)) {
+            case RowsDeleted::Done:
+                break;
+            case RowsDeleted::Failed:
+                return Deleted::Failed;
+            case RowsDeleted::Gone:
+                // The list this job went by is older than the catalogs: it stops here, and
+                // the list is read again as the job ends.
+                transactions.Rollback();
+                MsgWarn(kChangedElsewhereMessage);
+                return Deleted::Failed;
+        }
     }
     QCoreApplication::processEvents();
     if (Progress().CancelRequested == -1) return Deleted::Interrupted;
@@ -157,13 +169,19 @@ void DeleteIssuesLoop() {
     ClearIssueWorkArray();
 }
 
-bool DeleteIssueRows(const std::string& issueId) {
+// The attribute row goes first: its deletion holds the row, so that another PC's line or
+// barrier save, which holds it too, waits for this job and then finds the issue gone.
+RowsDeleted DeleteIssueRows(const std::string& issueId) {
     for (const DeleteStep& step : kDeleteSteps) {
+        const bool attributes = &step == &kDeleteSteps.front();
         std::string statement = MakeDeleteSql(step.table) + " WHERE 銘柄ID = ?";
+        if (attributes) statement += " RETURNING 銘柄ID";
         RecordsetPtr result;
-        if (!ExecuteSql(Database().*step.catalog, statement, result, {issueId})) return false;
+        if (!ExecuteSql(Database().*step.catalog, statement, result, {issueId}))
+            return RowsDeleted::Failed;
+        if (attributes && result->RecordCount() == 0) return RowsDeleted::Gone;
     }
-    return true;
+    return RowsDeleted::Done;
 }
 
 void RunOptimize() {}

@@ -19,7 +19,9 @@ void DeleteSelectedIssues();
 // The job over the selection, in selection order.
 void DeleteIssuesLoop();
 // The issue's six deletions, each with the issue ID bound, inside the transactions the
-// loop holds; false at the first that fails (the engine's message has been shown).
-bool DeleteIssueRows(const std::string& issueId);
+// loop holds. Failed at the first that fails (the engine's message has been shown); Gone,
+// after the first alone, when the issue had no attribute row: another PC deleted it.
+enum class RowsDeleted { Done, Failed, Gone };
+RowsDeleted DeleteIssueRows(const std::string& issueId);
 // The database menu's 最適化: there is nothing to do.
 void RunOptimize();

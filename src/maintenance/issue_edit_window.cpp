@@ -9,10 +9,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <stdexcept>
+#include <climits>
+#include <optional>
 
 #include "foundation/database.h"
-#include "foundation/error_texts.h"
 #include "foundation/issue_edit_queue.h"
 #include "foundation/issue_list.h"
 #include "foundation/selection.h"
@@ -21,6 +21,7 @@
 #include "foundation/text_utils.h"
 #include "foundation/trap.h"
 #include "maintenance/issue_deletion.h"
+#include "maintenance/watch_number_dialog.h"
 #include "maintenance/watch_numbers.h"
 #include "platform/busy_pointer.h"
 #include "platform/flex_grid.h"
@@ -67,6 +68,26 @@ RecordsetPtr OpenLookup(const char* table, const char* order) {
 
 std::string Text(const QLineEdit* box) {
     return box->text().toStdString();
+}
+
+// The columns of the attribute row an apply may change, in the order TakeStoredFields
+// reads them.
+constexpr const char* kEditableColumns = "銘柄名, 業種コード, 注目, メモ";
+
+// The editable fields of an entry as its attribute row stores them.
+void TakeStoredFields(IssueWorkRecord& entry, const std::vector<FieldValue>& row) {
+    entry.Name = FieldText(row.at(0));
+    entry.Industry = FieldText(row.at(1));
+    if (entry.Industry.empty()) entry.Industry = kUndefinedIndustry;
+    const std::optional<double> watch = FiniteFieldNumber(row.at(2));
+    const bool fits = watch && *watch >= INT32_MIN && *watch <= INT32_MAX;
+    entry.Watch = fits ? static_cast<int32_t>(*watch) : 0;
+    entry.Memo = FieldText(row.at(3));
+}
+
+// The watch number the window shows for a stored one: only 1 to 100 count.
+int32_t ShownWatch(int32_t watch) {
+    return watch >= kChuumokuMin && watch <= kChuumokuMax ? watch : 0;
 }
 
 // The code each item of a lookup combo stands for.
@@ -162,7 +183,7 @@ void FRM_銘柄修正::BuildMergeTab(QWidget* tab) {
 
 void FRM_銘柄修正::WireControls() {
     BindDigitBox(code_, [this] { CheckCodeInput(); });
-    BindDigitBox(watch_);
+    BindChuumokuBox(watch_);
     connect(watchCheck_, &QCheckBox::clicked, this, [this] { OnChuumokuCheck(); });
     watchSpinner_->OnUp([this] {
         watch_->setText(QString::fromStdString(IncChuumokuNumber(Text(watch_))));
@@ -265,10 +286,21 @@ void FRM_銘柄修正::FillMarketCombo() {
 
 void FRM_銘柄修正::ShowCurrentIssue() {
     RunTrapped([this] {
+        ReadStoredEntry();
         LoadIssueFields();
         ShowTargetCaption();
         SetCodeEditable();
     });
+}
+
+// The list and the stores this PC loaded may be older than the row: another PC may have
+// changed it since. An entry whose row cannot be read keeps what the list gave.
+void FRM_銘柄修正::ReadStoredEntry() {
+    IssueWorkRecord& e = Entry();
+    std::string statement = MakeSelectSql(kIssueAttrTable, kEditableColumns) + " WHERE 銘柄ID = ?";
+    RecordsetPtr row;
+    if (!ExecuteSql(Database().DailyConnection, statement, row, {e.IssueId})) return;
+    if (row->RecordCount() == 1) TakeStoredFields(e, row->Row(0));
 }
 
 void FRM_銘柄修正::LoadIssueFields() {
@@ -343,15 +375,11 @@ void FRM_銘柄修正::LoadChuumokuFields() {
     }
 }
 
+// The box's number once the apply has taken it as a watch number; 0 when unticked.
 int32_t FRM_銘柄修正::GetChuumokuInput() {
     if (!watchCheck_->isChecked()) return 0;
-    int32_t number = 0;
-    RunTrapped([&] {
-        const std::string text = Text(watch_);
-        if (!IsNumericText(text)) throw std::invalid_argument(kErrTypeMismatch);
-        number = RoundHalfEven<int16_t>(NumericValue(text));
-    });
-    return number;
+    const std::string number = ChuumokuNumberText(Text(watch_));
+    return number.empty() ? 0 : std::stoi(number);
 }
 
 void FRM_銘柄修正::EnableChuumokuInput() {
@@ -428,7 +456,7 @@ bool FRM_銘柄修正::ApplyEdit() {
     bool result = false;
     RunTrapped([this, &result] {
         // Issues are not merged: an apply on the merge tab writes nothing.
-        const bool written = tabs_->currentIndex() == 0 && WriteIssueEdits();
+        const bool written = tabs_->currentIndex() == 0 && CheckTypedTexts() && WriteIssueEdits();
         if (!written || !SetRSALL()) return;
         appliedFlag_ = true;
         result = applyMode_ ? RefreshAfterApply() : true;
@@ -436,10 +464,17 @@ bool FRM_銘柄修正::ApplyEdit() {
     return result;
 }
 
+// The memo goes into "memo.ini" and the name, through the personal news, into "News.txt":
+// what those code page 932 files could not keep as typed is refused before the row is
+// written, so that they never disagree with it. An index issue's name is shown, not typed.
+bool FRM_銘柄修正::CheckTypedTexts() {
+    return (IsIndexEntry() || CheckCp932Box(name_)) && CheckCp932Box(memo_);
+}
+
 // The code and the market make up the issue ID, under which its bars, lines, barriers,
 // split factors and store lines are kept: they are shown, not changed.
 bool FRM_銘柄修正::WriteIssueEdits() {
-    const IssueWorkRecord& e = Entry();
+    IssueWorkRecord& e = Entry();
     if (Text(code_) != e.Code) {
         MsgWarn(kFixedIdMessage);
         SelectAllText(code_);
@@ -451,29 +486,86 @@ bool FRM_銘柄修正::WriteIssueEdits() {
         market_->setFocus();
         return false;
     }
+    // The box takes what the watch-number dialog takes, so the row and the store hold one
+    // number that the window shows again.
+    if (watchCheck_->isChecked() && !ValidateChuumokuNumber(Text(watch_))) {
+        MsgWarn(kInvalidChuumokuMessage);
+        SelectAllText(watch_);
+        return false;
+    }
     newIssueId_ = e.IssueId;
-    newWatch_ = GetChuumokuInput();
-    const std::string memo = MemoForStore(Text(memo_));
-    ClearEditQueue();
-    QueueIssueEdit(kField銘柄ID, 0, newIssueId_);
-    QueueIssueEdit(kField銘柄名, 0, Text(name_));
-    QueueIssueEdit(kField証券コード, 0, e.Code);
-    QueueIssueEdit(kMemoField, 0, memo);
-    QueueIssueEdit(kField注目, 0, std::to_string(newWatch_));
-    QueueIssueEdit(kField業種コード, 0, GetIndustryInput());
-    QueueIssueEdit(kField市場コード, 0, marketCode);
-    if (!MakeIssueUpdateSql(IssueEdits().EditQueue, e.IssueId)) return false;
+    applied_ = e;
+    applied_.Name = Text(name_);
+    applied_.Industry = GetIndustryInput();
+    applied_.Memo = MemoForStore(Text(memo_));
+    applied_.Watch = GetChuumokuInput();
+    if (!StoreChangedFields(e)) return false;
 
     TextStoreState& stores = TextStores();
-    stores.MemoText = ReplaceIssueValueLine(stores.MemoText, newIssueId_, memo);
+    stores.MemoText = ReplaceIssueValueLine(stores.MemoText, newIssueId_, applied_.Memo);
     // An empty memo is still a line of its own: the ID and the TAB.
-    if (memo.empty()) stores.MemoText += newIssueId_ + "\t\r\n";
-    // The watch number as typed; one that is not above "0" as text means none.
-    const std::string watch = Text(watch_);
-    const bool watched = watchCheck_->isChecked() && watch > "0";
-    stores.ChuumokuText =
-        ReplaceIssueValueLine(stores.ChuumokuText, newIssueId_, watched ? watch : "");
+    if (applied_.Memo.empty()) stores.MemoText += newIssueId_ + "\t\r\n";
+    const std::string watch = applied_.Watch > 0 ? std::to_string(applied_.Watch) : "";
+    stores.ChuumokuText = ReplaceIssueValueLine(stores.ChuumokuText, newIssueId_, watch);
     return true;
+}
+
+// Writes only the fields this window changed, and only while the row holds them as the
+// window loaded them: another PC's change in between is neither overwritten nor written
+// over. applied_ becomes the row as stored after the write.
+bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
+    const bool nameChanged = applied_.Name != loaded.Name;
+    const bool industryChanged = applied_.Industry != loaded.Industry;
+    const bool watchChanged = applied_.Watch != ShownWatch(loaded.Watch);
+    const bool memoChanged = applied_.Memo != loaded.Memo;
+    ClearEditQueue();
+    if (nameChanged) QueueIssueEdit(kField銘柄名, 0, applied_.Name);
+    if (industryChanged) QueueIssueEdit(kField業種コード, 0, applied_.Industry);
+    if (watchChanged) QueueIssueEdit(kField注目, 0, std::to_string(applied_.Watch));
+    if (memoChanged) QueueIssueEdit(kMemoField, 0, applied_.Memo);
+
+    TransactionGuard transaction(Database().DailyConnection);
+    if (!transaction.IsOpen()) return false;
+    RecordsetPtr row;
+    if (!HoldIssueRow(loaded.IssueId, kEditableColumns, row)) return false;
+    IssueWorkRecord stored = loaded;
+    if (row->RecordCount() == 1) TakeStoredFields(stored, row->Row(0));
+    // After an apply whose COMMIT got no answer the row holds either what the window loaded
+    // or what that apply wrote: both are this window's own.
+    const IssueWorkRecord* own =
+        unsureApply_ && unsureApply_->IssueId == loaded.IssueId ? &*unsureApply_ : nullptr;
+    const auto asLoaded = [&](bool changed, auto member) {
+        return !changed || stored.*member == loaded.*member ||
+               (own && stored.*member == own->*member);
+    };
+    const bool unchanged = row->RecordCount() == 1 &&
+                           asLoaded(nameChanged, &IssueWorkRecord::Name) &&
+                           asLoaded(industryChanged, &IssueWorkRecord::Industry) &&
+                           asLoaded(watchChanged, &IssueWorkRecord::Watch) &&
+                           asLoaded(memoChanged, &IssueWorkRecord::Memo);
+    if (!unchanged) {
+        transaction.Rollback();
+        MsgWarn(kChangedElsewhereMessage);
+        // The window is read again: the row as it is now, or as loaded when it has gone.
+        loaded = stored;
+        unsureApply_.reset();
+        LoadIssueFields();
+        ShowTargetCaption();
+        return false;
+    }
+    if (!nameChanged) applied_.Name = stored.Name;
+    if (!industryChanged) applied_.Industry = stored.Industry;
+    if (!watchChanged) applied_.Watch = stored.Watch;
+    if (!memoChanged) applied_.Memo = stored.Memo;
+    const std::vector<IssueEdit>& queue = IssueEdits().EditQueue;
+    if (!queue.empty() && !MakeIssueUpdateSql(queue, loaded.IssueId)) return false;
+    const bool committed = transaction.Commit();
+    if (committed) {
+        unsureApply_.reset();
+    } else if (transaction.OutcomeUnknown()) {
+        unsureApply_ = applied_;
+    }
+    return committed;
 }
 
 bool FRM_銘柄修正::RefreshAfterApply() {
@@ -485,14 +577,7 @@ bool FRM_銘柄修正::RefreshAfterApply() {
 }
 
 void FRM_銘柄修正::StoreEditsInSelection() {
-    IssueWorkRecord& e = Entry();
-    e.IssueId = newIssueId_;
-    e.Code = Text(code_);
-    e.Watch = newWatch_;
-    e.Name = Text(name_);
-    e.Market = GetMarketInput();
-    e.Industry = GetIndustryInput();
-    e.Memo = MemoForStore(Text(memo_));
+    Entry() = applied_;
 }
 
 void FRM_銘柄修正::CloseWindow() {

@@ -6,6 +6,7 @@
 // the code and the market, which make up the issue ID, stay as they are.
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/recordset.h"
@@ -65,6 +66,7 @@ class FRM_銘柄修正 : public QDialog {
     void FillIndustryCombo();
     void FillMarketCombo();
     void ShowCurrentIssue();
+    void ReadStoredEntry();
     void LoadIssueFields();
     void ShowTargetCaption();
     void ShowSelectionCount();
@@ -80,7 +82,9 @@ class FRM_銘柄修正 : public QDialog {
     void OnChuumokuCheck();
     void Step(int direction);
     bool ApplyEdit();
+    bool CheckTypedTexts();
     bool WriteIssueEdits();
+    bool StoreChangedFields(IssueWorkRecord& loaded);
     bool RefreshAfterApply();
     void StoreEditsInSelection();
 
@@ -120,8 +124,10 @@ class FRM_銘柄修正 : public QDialog {
     int32_t entryCount_ = 0;
     int32_t removedCount_ = 0;
     std::string newIssueId_;
-    // The watch number an apply wrote, read once: a box that cannot be read is one failure.
-    int32_t newWatch_ = 0;
+    // The entry as an apply left its row.
+    IssueWorkRecord applied_;
+    // The row an apply left whose COMMIT got no answer: it may have been saved.
+    std::optional<IssueWorkRecord> unsureApply_;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;

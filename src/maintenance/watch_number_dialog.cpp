@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr const char* kInvalidNumber = "注目指定番号が不正です。";
 constexpr int kNumberLength = 3;
 constexpr int kWatchColumn = 3;
 
@@ -62,7 +61,7 @@ FRM_注目::FRM_注目(QWidget* parent) : QDialog(parent) {
     number_->setAttribute(Qt::WA_InputMethodEnabled, false);
     // The spinner stands beside the box, covering none of it.
     spinner->move(std::max(spinner->x(), WidenToShowDigits(number_)), spinner->y());
-    BindDigitBox(number_);
+    BindChuumokuBox(number_);
     spinner->OnUp([this] {
         RunTrapped([this] {
             number_->setText(QString::fromStdString(IncChuumokuNumber(BoxText(number_))));
@@ -87,7 +86,7 @@ FRM_注目::FRM_注目(QWidget* parent) : QDialog(parent) {
 
 void FRM_注目::OnOk() {
     if (!ValidateChuumokuNumber(BoxText(number_))) {
-        MsgWarn(kInvalidNumber);
+        MsgWarn(kInvalidChuumokuMessage);
         SelectAllText(number_);
         return;
     }
@@ -97,6 +96,14 @@ void FRM_注目::OnOk() {
 
 void FRM_注目::Close() {
     CloseChildEnable(MainFrameExists() ? &MainFrame() : nullptr, this);
+}
+
+void BindChuumokuBox(QLineEdit* box) {
+    BindDigitBox(box);
+    OnRefusedText(box, [box] {
+        MsgWarn(kInvalidChuumokuMessage);
+        SelectAllText(box);
+    });
 }
 
 std::string InitialChuumokuNumber() {

@@ -18,6 +18,10 @@ class FRM_注目 : public QDialog {
     QLineEdit* number_ = nullptr;
 };
 
+// The binding of a watch-number box, the dialog's and the issue attribute window's: digits
+// only from the keyboard, and a paste, drop or input method's text that the box cannot take
+// told with the dialog's refusal, the box's own text selected for the digits typed next.
+void BindChuumokuBox(QLineEdit* box);
 // The number the dialog opens with: the 注目 cell of the list row of the issue in question
 // (the first selected row, moved by CurrentIssuePos in a chart view), "1" when it is blank
 // or the row is not a data row of the grid.

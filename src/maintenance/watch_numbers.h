@@ -7,6 +7,8 @@
 
 inline constexpr int kChuumokuMin = 1;
 inline constexpr int kChuumokuMax = 100;
+// The refusal of a watch-number box whose text is no watch number.
+inline constexpr const char* kInvalidChuumokuMessage = "注目指定番号が不正です。";
 
 // True when the text is numeric and, as a 16-bit integer (nearest, halves to even), lies
 // from 1 to 100. A number a 16-bit integer cannot hold is invalid, not wrapped.

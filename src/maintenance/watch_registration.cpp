@@ -49,7 +49,7 @@ std::string DialogNumber() {
     return box ? ChuumokuNumberText(box->text().toStdString()) : std::string();
 }
 
-enum class Written { Committed, Failed, Interrupted };
+enum class Written { Committed, Failed, Interrupted, IssueGone };
 
 // Steps 1 to 5 for one issue: the queued watch edit written to its attribute row inside
 // the transaction, the cancel looked at, the commit, the count.
@@ -58,6 +58,14 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
     // not commit, a thrown error included.
     TransactionGuard transaction(Database().DailyConnection);
     if (!transaction.IsOpen()) return Written::Failed;
+    // An UPDATE of a row that another PC deleted would change nothing and count as done.
+    RecordsetPtr row;
+    if (!HoldIssueRow(issueId, "銘柄ID", row)) return Written::Failed;
+    if (row->RecordCount() == 0) {
+        transaction.Rollback();
+        MsgWarn(kChangedElsewhereMessage);
+        return Written::IssueGone;
+    }
     ClearEditQueue();
     QueueIssueEdit(kField注目, kWatchGridColumn, value);
     if (!MakeIssueUpdateSql(IssueEdits().EditQueue, issueId)) {
@@ -76,6 +84,20 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
     // A cancelled number leaves the cell empty rather than showing 0.
     if (mode == kChuumokuCancel) IssueEdits().EditQueue.back().Value.clear();
     return Written::Committed;
+}
+
+ChuumokuJobEnd EndOf(Written written) {
+    return written == Written::IssueGone ? ChuumokuJobEnd::IssueGone : ChuumokuJobEnd::Stopped;
+}
+
+// After an issue another PC deleted, the list shows what is stored: at once in the list
+// view, at the next return to it from a chart view.
+void ReadListAgain() {
+    if (ShowsOneIssue()) {
+        Views().ListReloadPending = -1;
+        return;
+    }
+    ClearStatusAndRefresh();
 }
 
 bool ShowInList(const std::string& issueId) {
@@ -124,48 +146,57 @@ void SetChuumokuForSelection(int mode, bool singleIssue, int32_t count) {
     QWidget* dialog = IssueJobs().ChuumokuDialog;
     QWidget* owner = registering ? dialog : static_cast<QWidget*>(&MainFrame());
     QWidget* progress = &ProgressWindow();
-    bool completed = false;
+    ChuumokuJobEnd end = ChuumokuJobEnd::Stopped;
     {
         GridDrawingOff drawingOff;
         RunTrapped([&] {
             SetProgressText(
                 1, std::to_string(count) + (registering ? "銘柄の注目登録中" : "銘柄の注目取消中"));
             StartProgressShow(count, owner, progress);
-            completed = singleIssue ? WriteChuumokuForCurrentIssue(mode, value)
-                                    : WriteChuumokuForSelection(mode, value);
+            end = singleIssue ? WriteChuumokuForCurrentIssue(mode, value)
+                              : WriteChuumokuForSelection(mode, value);
             EndProgress();
         });
     }
     CloseChildEnable(owner, progress);
     if (registering) CloseChildEnable(&MainFrame(), dialog);
-    if (completed) MsgInfo(kJobDoneMessage);
+    if (end == ChuumokuJobEnd::IssueGone) ReadListAgain();
+    if (end == ChuumokuJobEnd::Completed) MsgInfo(kJobDoneMessage);
 }
 
-bool WriteChuumokuForSelection(int mode, const std::string& value) {
-    bool completed = false;
+ChuumokuJobEnd WriteChuumokuForSelection(int mode, const std::string& value) {
+    ChuumokuJobEnd end = ChuumokuJobEnd::Stopped;
     RunTrapped([&] {
         IssueSelectionState& selection = IssueSelection();
         for (int32_t i = 0; i < selection.SelectedCount(); ++i) {
             std::string issueId;
             GetSelectedCode(i, issueId);
             selection.CurrentIssuePos = i;
-            if (WriteOneIssue(mode, issueId, value) != Written::Committed) return;
+            const Written written = WriteOneIssue(mode, issueId, value);
+            if (written != Written::Committed) {
+                end = EndOf(written);
+                return;
+            }
             if (!ShowInList(issueId)) return;
         }
-        completed = true;
+        end = ChuumokuJobEnd::Completed;
     });
-    return completed;
+    return end;
 }
 
-bool WriteChuumokuForCurrentIssue(int mode, const std::string& value) {
-    bool completed = false;
+ChuumokuJobEnd WriteChuumokuForCurrentIssue(int mode, const std::string& value) {
+    ChuumokuJobEnd end = ChuumokuJobEnd::Stopped;
     RunTrapped([&] {
         std::string issueId;
         GetSelectedCode(IssueSelection().CurrentIssuePos, issueId);
-        if (WriteOneIssue(mode, issueId, value) != Written::Committed) return;
+        const Written written = WriteOneIssue(mode, issueId, value);
+        if (written != Written::Committed) {
+            end = EndOf(written);
+            return;
+        }
         IssueSearchState& search = IssueSearch();
         if (search.SearchResult == 0) {
-            completed = ShowInList(issueId);
+            if (ShowInList(issueId)) end = ChuumokuJobEnd::Completed;
             return;
         }
         // The list does not hold the issue the search found: the grid stays as it is, and
@@ -174,7 +205,7 @@ bool WriteChuumokuForCurrentIssue(int mode, const std::string& value) {
                                                           IssueEdits().EditQueue.back().Value);
         Views().ListReloadPending = -1;
         search.SearchResult = 0;
-        completed = true;
+        end = ChuumokuJobEnd::Completed;
     });
-    return completed;
+    return end;
 }

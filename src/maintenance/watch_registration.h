@@ -22,7 +22,11 @@ void ClearChuumoku();
 // The job: progress window over its owner, the list grid's drawing off, the loop, the
 // windows closed and, after a complete run, "処理が終了しました。".
 void SetChuumokuForSelection(int mode, bool singleIssue, int32_t count);
+// How the loop ended: every issue written; stopped by a failure or a cancel (told); or
+// stopped at an issue whose attribute row another PC deleted (told), after which the list
+// is read again.
+enum class ChuumokuJobEnd { Completed, Stopped, IssueGone };
 // The loop over the list's selection and its single-issue form for the chart views. Each
 // issue is one transaction on the daily catalog; the issues before a stop stay done.
-bool WriteChuumokuForSelection(int mode, const std::string& value);
-bool WriteChuumokuForCurrentIssue(int mode, const std::string& value);
+ChuumokuJobEnd WriteChuumokuForSelection(int mode, const std::string& value);
+ChuumokuJobEnd WriteChuumokuForCurrentIssue(int mode, const std::string& value);

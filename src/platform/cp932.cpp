@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -137,6 +138,21 @@ bool EncodeCp932Strict(std::string_view utf8, std::string& cp932) {
     return clean;
 }
 
+size_t FindUnkeptCp932Character(std::string_view utf8) {
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t start = pos;
+        // ASCII is the same bytes in CP932.
+        if (NextCodePoint(utf8, pos) < 0x80) continue;
+        const std::string_view character = utf8.substr(start, pos - start);
+        std::string bytes;
+        std::string back;
+        if (!EncodeCp932Strict(character, bytes) || !DecodeCp932Strict(bytes, back) ||
+            back != character)
+            return start;
+    }
+    return std::string_view::npos;
+}
+
 std::string FromCp932(std::string_view cp932) {
     std::lock_guard lock(converterMutex);
     return FromCp932Converter().Run(cp932, Cp932SequenceLength, NoStand);
@@ -248,4 +264,10 @@ std::string CodePointsToUtf8(std::u32string_view codePoints) {
     out.reserve(codePoints.size() * 3);
     for (char32_t cp : codePoints) AppendUtf8(out, cp);
     return out;
+}
+
+std::string CodePointLabel(char32_t codePoint) {
+    char label[16];
+    std::snprintf(label, sizeof label, "U+%04X", static_cast<unsigned>(codePoint));
+    return label;
 }

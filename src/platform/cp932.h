@@ -11,6 +11,12 @@
 std::string ToCp932(std::string_view utf8);
 // Strict encode: as ToCp932, but false when any character has no code in CP932.
 bool EncodeCp932Strict(std::string_view utf8, std::string& cp932);
+// The byte offset of the first character of utf8 that a CP932 file cannot keep as it is:
+// one without a code, or one whose code reads back as another character ("〜" is written
+// as the code of "～", "¥" as that of "\"). The characters that only DecodeCp932Windows
+// reads back (U+0080, U+F8F0-U+F8F3) count as not kept: the settings and portfolio files
+// are read strictly. npos when the file keeps every character.
+size_t FindUnkeptCp932Character(std::string_view utf8);
 // CP932 to UTF-8; a byte sequence that is not CP932 becomes "?".
 std::string FromCp932(std::string_view cp932);
 // Strict decode: false when any byte sequence is not CP932.
@@ -30,3 +36,5 @@ std::string CodePointsToUtf8(std::u32string_view codePoints);
 void AppendUtf8(std::string& out, char32_t codePoint);
 // Decodes the code point at pos and advances pos past it.
 char32_t NextCodePoint(std::string_view utf8, size_t& pos);
+// "U+00E9": how a message names a character that may not show.
+std::string CodePointLabel(char32_t codePoint);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/atomic_file.h"
@@ -68,14 +70,71 @@ FileLine LineAt(ChunkReader& reader, off_t begin, off_t end, size_t maxLineBytes
     return {reader.Read(begin, std::min(length, maxLineBytes)), length > maxLineBytes};
 }
 
-// The first line read forwards: only its first maxLineBytes bytes and one more are looked at.
-FileLine FirstLine(ChunkReader& reader, size_t maxLineBytes) {
-    std::string head = reader.Read(0, maxLineBytes + 1);
-    const size_t end = head.find_first_of("\r\n");
-    if (end != std::string::npos) return {head.substr(0, end), false};
-    const bool cut = head.size() > maxLineBytes;
-    head.resize(std::min(head.size(), maxLineBytes));
-    return {std::move(head), cut};
+// One more byte of a line read forwards: kept up to the limit, beyond it the line is cut.
+void Extend(FileLine& line, char c, size_t maxLineBytes) {
+    if (line.Bytes.size() < maxLineBytes) {
+        line.Bytes.push_back(c);
+    } else {
+        line.Cut = true;
+    }
+}
+
+// The lines at the start of a file, read forwards no further than a reach.
+struct HeadLines {
+    FileLine First;             // the first line; when no line ends before the reach, its start
+    std::deque<FileLine> Kept;  // the last lines that end before the reach, at most the keep asked
+    size_t Ended = 0;           // how many lines end before the reach
+    off_t OpenStart = 0;        // where the line still open at the reach begins
+};
+
+HeadLines ReadHead(ChunkReader& reader, off_t reach, size_t keep, size_t maxLineBytes) {
+    HeadLines head;
+    FileLine line;
+    bool afterCr = false;
+    for (off_t at = 0; at < reach;) {
+        const std::string chunk =
+            reader.Read(at, static_cast<size_t>(std::min<off_t>(kChunk, reach - at)));
+        if (chunk.empty()) break;
+        for (size_t i = 0; i < chunk.size(); ++i) {
+            const char c = chunk[i];
+            const bool secondOfCrLf = afterCr && c == '\n';
+            afterCr = c == '\r';
+            if (secondOfCrLf) {
+                head.OpenStart = at + static_cast<off_t>(i) + 1;
+            } else if (!IsLineEnd(c)) {
+                Extend(line, c, maxLineBytes);
+            } else {
+                if (head.Ended++ == 0) head.First = line;
+                head.Kept.push_back(std::move(line));
+                if (head.Kept.size() > keep) head.Kept.pop_front();
+                line = {};
+                head.OpenStart = at + static_cast<off_t>(i) + 1;
+            }
+        }
+        at += static_cast<off_t>(chunk.size());
+    }
+    if (head.Ended == 0) head.First = std::move(line);
+    return head;
+}
+
+// The line that ends at `end` reaches further back than line ends are looked for. The lines
+// before it are read forwards from the start of the file, no further than that bound, and
+// whatever lies between is taken as part of the long line. `back` holds the lines after it,
+// last first.
+void JoinHead(ChunkReader& reader, off_t lowest, off_t end, size_t count, size_t maxLineBytes,
+              std::vector<FileLine>& back, FileEnds& ends) {
+    const size_t keep = count - back.size() - 1;
+    const off_t reach = std::min(lowest, static_cast<off_t>(kLineEndScanBytes));
+    HeadLines head = ReadHead(reader, reach, keep, maxLineBytes);
+    if (head.Ended == 0) {
+        back.push_back(LineAt(reader, 0, end, maxLineBytes));
+        ends.Whole = true;
+        return;
+    }
+    back.push_back(LineAt(reader, head.OpenStart, end, maxLineBytes));
+    back.insert(back.end(), std::make_move_iterator(head.Kept.rbegin()),
+                std::make_move_iterator(head.Kept.rend()));
+    ends.Whole = head.Ended <= keep;
 }
 
 void ReadEnds(ChunkReader& reader, off_t size, size_t count, size_t maxLineBytes, FileEnds& ends) {
@@ -92,21 +151,29 @@ void ReadEnds(ChunkReader& reader, off_t size, size_t count, size_t maxLineBytes
     }
     const off_t scanned = static_cast<off_t>(kLineEndScanBytes);
     const off_t lowest = size > scanned ? size - scanned : 0;
-    while (ends.Last.size() < count) {
+    std::vector<FileLine> back;  // last first
+    while (back.size() < count) {
         off_t at = end - 1;
         while (at >= lowest && !IsLineEnd(reader.At(at))) --at;
-        // A line that reaches past the bound starts the file, as far as the reader looks.
-        if (at < lowest) at = -1;
-        ends.Last.push_back(LineAt(reader, at + 1, end, maxLineBytes));
         if (at < 0) {
+            back.push_back(LineAt(reader, 0, end, maxLineBytes));
             ends.Whole = true;
             break;
         }
+        if (at < lowest) {
+            JoinHead(reader, lowest, end, count, maxLineBytes, back, ends);
+            break;
+        }
+        back.push_back(LineAt(reader, at + 1, end, maxLineBytes));
         end = at;
         if (reader.At(at) == '\n' && at > 0 && reader.At(at - 1) == '\r') end = at - 1;
     }
-    std::reverse(ends.Last.begin(), ends.Last.end());
-    ends.First = ends.Whole ? ends.Last.front() : FirstLine(reader, maxLineBytes);
+    ends.Last.assign(std::make_move_iterator(back.rbegin()), std::make_move_iterator(back.rend()));
+    // The first line is always the one at the start of the file, read forwards when the last
+    // lines do not reach it.
+    ends.First =
+        ends.Whole ? ends.Last.front()
+                   : ReadHead(reader, static_cast<off_t>(maxLineBytes) + 1, 0, maxLineBytes).First;
 }
 
 }  // namespace

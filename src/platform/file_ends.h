@@ -2,8 +2,10 @@
 // The first line and the last lines of a file, read from its two ends, so that what a long
 // file costs follows the lines used and not its size. Lines end at CR LF, LF or CR; a line
 // end at the very end of the file closes the last line. Line ends are looked for no further
-// back than kLineEndScanBytes from the end: a line that reaches beyond is taken as the
-// file's first line, so that gigabytes without a line end answer at once as one long line.
+// back than kLineEndScanBytes from the end, so that gigabytes without a line end answer at
+// once as one long line. The lines before such a line are read forwards from the start of
+// the file, again no further than kLineEndScanBytes; what lies between is taken as part of
+// the long line. The first line is always the one the file starts with.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -95,9 +95,16 @@ void FRM_PF::BuildButtons() {
         {cmdSet_, &FRM_PF::CMD_Set_Click},       {cmdOk_, &FRM_PF::CMD_OK_Click},
         {cmdCancel_, &FRM_PF::CMD_cancel_Click},
     };
-    for (const auto& [button, action] : actions)
-        connect(button, &QPushButton::clicked, this,
-                [this, action = action] { (this->*action)(); });
+    // A button's access key takes no focus, so no editor commits by itself before it. Every
+    // button but ｷｬﾝｾﾙ, which drops all edits, commits an open editor first: its value lands
+    // in the entry it was typed for before the rows are added, removed, re-sorted or saved,
+    // and a value the editor refuses holds the button.
+    for (const auto& [button, action] : actions) {
+        connect(button, &QPushButton::clicked, this, [this, button = button, action = action] {
+            if (button != cmdCancel_ && !editorKeys_->CommitOpenEditor()) return;
+            (this->*action)();
+        });
+    }
 }
 
 void FRM_PF::BuildEditors() {
@@ -112,7 +119,7 @@ void FRM_PF::BuildEditors() {
     dpcEdit_->setCalendarPopup(true);
     txtEdit_->hide();
     dpcEdit_->hide();
-    new CellEditorKeys(
+    editorKeys_ = new CellEditorKeys(
         this, fgrPf_, txtEdit_, dpcEdit_, [this] { TXT_Edit_LostFocus(); },
         [this] { DPC_Edit_LostFocus(); });
 }
@@ -131,6 +138,9 @@ void FRM_PF::OnGridMouseDown(int button, double x, double y) {
         rowHeaderPress_ = ColumnAt(x) == 0;
         return;
     }
+    // The sort moves the rows under an open editor: its value lands first, and a value it
+    // refuses keeps the list as it is.
+    if (!editorKeys_->CommitOpenEditor()) return;
     pfEditArmed_ = false;
     rowHeaderPress_ = false;
     PressTitle(x);
@@ -156,12 +166,12 @@ void FRM_PF::DisarmEdit() {
 }
 
 void FRM_PF::OnGridDblClick() {
-    if (!pfEditArmed_) return;
+    // An editor still open after the press holds a value it refused: it keeps its entry, and
+    // no other cell is edited meanwhile.
+    if (!pfEditArmed_ || !editorKeys_->CommitOpenEditor()) return;
     RunTrapped([this] {
-        if (!txtEdit_->isVisible()) {
-            pfEditRow_ = fgrPf_->Row();
-            pfEditCol_ = fgrPf_->Col();
-        }
+        pfEditRow_ = fgrPf_->Row();
+        pfEditCol_ = fgrPf_->Col();
         if (pfEditRow_ < 1 || pfEditRow_ > static_cast<int>(rows_.size())) return;
         const int col = fgrPf_->Col();
         if (IsNumberColumn(col)) {
@@ -183,23 +193,13 @@ void FRM_PF::TXT_Edit_LostFocus() {
     if (!txtEdit_->isVisible() || committingText_) return;
     committingText_ = true;
     RunTrapped([this] {
-        // The wheel reads the refusal: a refused value stops its scroll, as in the data table.
-        GridWheel().EditRejected = 0;
-        if (TrimSpaces(txtEdit_->text().toStdString()).empty()) txtEdit_->setText("0");
-        if (!CheckIntegerBox(txtEdit_)) {
-            GridWheel().EditRejected = -1;
-            return;
-        }
-        const double value = NumericValue(txtEdit_->text().toStdString());
-        if (IsNumberColumn(pfEditCol_)) {
-            if (!(value > 0)) {
-                MsgWarn(kPfAboveZero);
-                GridWheel().EditRejected = -1;
-                SelectAllText(txtEdit_);
-                return;
-            }
+        const auto refused = [this](double typed) {
+            return IsNumberColumn(pfEditCol_) && !(typed > 0);
+        };
+        double value = 0;
+        if (!editorKeys_->TakeValue(refused, kPfAboveZero, value)) return;
+        if (IsNumberColumn(pfEditCol_))
             SetEntryValue(static_cast<size_t>(pfEditRow_ - 1), pfEditCol_, value);
-        }
         txtEdit_->hide();
         EnableDialogKeys(this);
         StorePfGrid();

@@ -24,6 +24,7 @@
 #include "platform/twips.h"
 #include "portfolio/issue_rows.h"
 #include "portfolio/news.h"
+#include "ui/cell_editor_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/frame_access.h"
 #include "ui/grid_layouts.h"
@@ -166,12 +167,7 @@ bool FRM_PF::eventFilter(QObject* watched, QEvent* event) {
     // The strip takes no focus, so an open editor would stay over the next list's rows and
     // write the typed value into that list, or be dropped with it. It commits first; a value
     // it refuses keeps the list in front.
-    if (txtEdit_->isVisible()) {
-        TXT_Edit_LostFocus();
-    } else if (dpcEdit_->isVisible()) {
-        DPC_Edit_LostFocus();
-    }
-    return txtEdit_->isVisible();
+    return !editorKeys_->CommitOpenEditor();
 }
 
 void FRM_PF::SetTab(int tab) {

@@ -14,6 +14,7 @@
 #include "portfolio/pf_rows.h"
 #include "portfolio/state.h"
 
+class CellEditorKeys;
 class FlexGrid;
 class QDateEdit;
 class QLabel;
@@ -115,6 +116,7 @@ class FRM_PF : public QDialog {
 
     QLineEdit* txtEdit_ = nullptr;
     QDateEdit* dpcEdit_ = nullptr;
+    CellEditorKeys* editorKeys_ = nullptr;
     QPushButton* cmdAdd_ = nullptr;
     QPushButton* cmdDel_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;

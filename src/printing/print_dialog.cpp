@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <charconv>
 #include <stdexcept>
 
@@ -55,6 +55,24 @@ class SelectOnClick : public QObject {
     QLineEdit* box_;
 };
 
+// Whatever reaches the copies box (a key, a paste, a drop, an input method) is refused when
+// it would leave more than digits or a count past the largest: the box then stays as it was.
+class CopiesValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return TypableCopiesText(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+// The number a text of digits only holds; false for any other text and for one past an int.
+bool DigitsValue(const std::string& text, int& value) {
+    if (text.empty() || text.front() == '-') return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    return failure == std::errc{} && stop == end;
+}
+
 int CopiesOf(const QLineEdit* box) {
     return box->text().toInt();
 }
@@ -63,12 +81,13 @@ int CopiesOf(const QLineEdit* box) {
 
 std::string CheckedCopiesText(const std::string& text) {
     int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (text.empty() || failure != std::errc{} || stop != end || value < kMinCopies ||
-        value > kMaxCopies)
-        return "1";
+    if (!DigitsValue(text, value) || value < kMinCopies || value > kMaxCopies) return "1";
     return text;
+}
+
+bool TypableCopiesText(const std::string& text) {
+    int value = 0;
+    return text.empty() || (DigitsValue(text, value) && value <= kMaxCopies);
 }
 
 FRM_印刷::FRM_印刷(QWidget* parent) : QDialog(parent) {
@@ -113,7 +132,7 @@ void FRM_印刷::BuildControls() {
     auto* copies =
         PlaceControl(new QGroupBox(Utf8("印刷部数"), this), "FRM_Count", 120, 2940, 2520, 735);
     count_ = PlaceControl(new QLineEdit(copies), "TXT_Count", 1080, 300, 900, 315);
-    count_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), count_));
+    count_->setValidator(new CopiesValidator(count_));
     spinner_ = PlaceControl(new UpDownSpinner(copies), "UPD_Count", 1980, 300, 255, 315);
     PlaceLabel(copies, "LBL_Count", "部数(&C)：", count_, 120, 330, 900);
 
@@ -124,7 +143,11 @@ void FRM_印刷::BuildControls() {
 void FRM_印刷::WireControls() {
     connect(count_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const std::string checked = CheckedCopiesText(text.toStdString());
-        if (checked != text.toStdString()) count_->setText(QString::fromStdString(checked));
+        if (checked == text.toStdString()) return;
+        // The 1 put back is selected, so that the digit typed next replaces it instead of
+        // being appended to it.
+        count_->setText(QString::fromStdString(checked));
+        count_->selectAll();
     });
     connect(count_, &QLineEdit::editingFinished, this,
             [this] { count_->setText(QString::number(CopiesOf(count_))); });

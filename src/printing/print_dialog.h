@@ -17,6 +17,9 @@ inline constexpr const char* kStartPrintSettingsQuestion = "以上の設定で�
 // TXT_Count after a change: a text that is empty, not a whole number of 16 bits, or below
 // 1 becomes "1"; any other stays as typed.
 std::string CheckedCopiesText(const std::string& text);
+// True for a text that typing or a paste may leave in TXT_Count: digits only, of a number
+// no larger than the largest count (an empty box too, which then shows 1).
+bool TypableCopiesText(const std::string& text);
 
 class FRM_印刷 : public QDialog {
   public:

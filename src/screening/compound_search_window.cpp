@@ -624,6 +624,10 @@ bool FRM_複合検索::CommitFocusedBox() {
 
 bool FRM_複合検索::SaveConditions() {
     if (!CommitFocusedBox()) return false;
+    // The text conditions are kept in "Settei.ini", whatever their tick.
+    if (!CheckCp932Box(Child<QLineEdit>(this, "TXT_Name")) ||
+        !CheckCp932Box(Child<QLineEdit>(this, "TXT_Memo")))
+        return false;
     Search().SearchApplied = -1;
     const std::vector<BoundControl> order = SaveOrder();
     SaveBoundControls(*this, kSection, order, Settei().Record);

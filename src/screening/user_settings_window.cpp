@@ -364,6 +364,13 @@ void EnableSignalLists(QWidget* window) {
     EnableByCheck(window, check, Child<QWidget>(window, "CBO_同時転換"));
 }
 
+// The sign-in is kept in "Settei.ini", whether or not its boxes are in use: a character
+// the file could not keep would leave the pair saved before without a word.
+bool CheckSigninBoxes(QWidget* window) {
+    return CheckCp932Box(Child<QLineEdit>(window, "TXT_UID")) &&
+           CheckCp932Box(Child<QLineEdit>(window, "TXT_UPW"));
+}
+
 void EnableSigninBoxes(QWidget* window) {
     auto* check = Child<QCheckBox>(window, "CHK_DGAuto");
     EnableByCheck(window, check, Child<QWidget>(window, "TXT_UPW"));
@@ -508,12 +515,14 @@ void FRM_ユーザ設定::SaveSettings() {
 }
 
 void FRM_ユーザ設定::OnApply() {
+    if (!CheckSigninBoxes(this)) return;
     SetHourglass();
     SaveSettings();
     ResetPointer();
 }
 
 void FRM_ユーザ設定::OnOk() {
+    if (!CheckSigninBoxes(this)) return;
     SetHourglass();
     SaveSettings();
     ResetPointer();

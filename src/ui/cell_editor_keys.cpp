@@ -8,8 +8,10 @@
 
 #include "foundation/text_utils.h"
 #include "platform/flex_grid.h"
+#include "platform/message_box.h"
 #include "ui/dialog_keys.h"
 #include "ui/input_boxes.h"
+#include "ui/state.h"
 
 CellEditorKeys::CellEditorKeys(QWidget* window, FlexGrid* grid, QLineEdit* text, QDateEdit* date,
                                std::function<void()> commitText, std::function<void()> commitDate)
@@ -22,11 +24,24 @@ CellEditorKeys::CellEditorKeys(QWidget* window, FlexGrid* grid, QLineEdit* text,
       commitDate_(std::move(commitDate)) {
     text_->installEventFilter(this);
     date_->installEventFilter(this);
+    connect(text_, &QLineEdit::textChanged, this, [this] { refusalTold_ = false; });
 }
 
 bool CellEditorKeys::eventFilter(QObject* watched, QEvent* event) {
     const bool text = watched == text_;
     if (!text && watched != date_) return false;
+    switch (event->type()) {
+        // A key in the editor, a button's access key included, is a new try of its value;
+        // an editor opened or closed holds a new one.
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (text) refusalTold_ = false;
+            break;
+        default:
+            break;
+    }
     if (event->type() == QEvent::FocusOut) {
         // The calendar or a context menu taking the focus is no end of the edit.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
@@ -65,6 +80,37 @@ void CellEditorKeys::CommitTextByFocus() {
     const int before = textCommits_;
     grid_->setFocus();
     if (textCommits_ == before) commitText_();
+}
+
+bool CellEditorKeys::CommitOpenEditor() {
+    if (text_->isVisible()) {
+        commitText_();
+    } else if (date_->isVisible()) {
+        commitDate_();
+    }
+    return !text_->isVisible();
+}
+
+bool CellEditorKeys::TakeValue(const std::function<bool(double)>& refused,
+                               const std::string& refusal, double& value) {
+    GridWheel().EditRejected = -1;
+    if (refusalTold_) {
+        SelectAllText(text_);
+        return false;
+    }
+    if (TrimSpaces(text_->text().toStdString()).empty()) text_->setText("0");
+    // Marked before any message: a box taking the focus must not tell it a second time.
+    refusalTold_ = true;
+    if (!CheckIntegerBox(text_)) return false;
+    value = NumericValue(text_->text().toStdString());
+    if (refused(value)) {
+        MsgWarn(refusal);
+        SelectAllText(text_);
+        return false;
+    }
+    refusalTold_ = false;
+    GridWheel().EditRejected = 0;
+    return true;
 }
 
 bool CellEditorKeys::OnTextKey(int key) {

@@ -28,6 +28,7 @@
 
 #include "foundation/text_utils.h"
 #include "foundation/trap.h"
+#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 
@@ -35,6 +36,14 @@ namespace {
 
 constexpr const char* kNotNumeric = "数値を入力してください。";
 constexpr const char* kOutOfRange = "表示されている範囲内で設定してください。";
+
+// The refusal of a typed character that a code page 932 file cannot keep.
+std::string UnkeptCharacterText(char32_t character) {
+    std::string named;
+    AppendUtf8(named, character);
+    return "「" + named + "」(" + CodePointLabel(character) +
+           ")はシフトJISで保存できない文字です。";
+}
 
 // Whether typing inserted over the box's selection (or at its cursor) keeps it numeric.
 bool AcceptsInsert(QLineEdit* box, NumericKeys keys, const QString& inserted) {
@@ -176,6 +185,7 @@ class InputBoxFilter : public QObject {
     }
     // An action answers false to stop the ones after it (a refused value).
     void AddLeaveAction(std::function<bool()> action) { leave_.push_back(std::move(action)); }
+    void SetRefused(std::function<void()> refused) { refused_ = std::move(refused); }
 
     static InputBoxFilter* Of(QLineEdit* box) {
         // No Q_OBJECT here, so findChild cannot tell this class apart: look it up by name.
@@ -193,7 +203,10 @@ class InputBoxFilter : public QObject {
             case QEvent::Drop:
             case QEvent::MouseButtonRelease:
             case QEvent::InputMethod:
-                if (filtering_ && RefusesText(box_, keys_, event)) return true;
+                if (filtering_ && RefusesText(box_, keys_, event)) {
+                    if (refused_ && event->type() != QEvent::ContextMenu) refused_();
+                    return true;
+                }
                 return filtering_ && event->type() == QEvent::KeyPress &&
                        Refuses(static_cast<QKeyEvent*>(event));
             case QEvent::FocusOut:
@@ -236,6 +249,7 @@ class InputBoxFilter : public QObject {
     bool filtering_ = false;
     bool leaving_ = false;
     std::vector<std::function<bool()>> leave_;
+    std::function<void()> refused_;
 };
 
 // Watches a calendar picker for the popup window it makes as its child. Owned by the picker.
@@ -409,6 +423,23 @@ void SelectAllText(QWidget* control) {
     if (auto* box = qobject_cast<QLineEdit*>(control)) box->selectAll();
 }
 
+bool CheckCp932Box(QLineEdit* box) {
+    const std::string text = box->text().toStdString();
+    size_t end = FindUnkeptCp932Character(text);
+    if (end == std::string::npos) return true;
+    const size_t start = end;
+    const char32_t character = NextCodePoint(text, end);
+    MsgWarn(UnkeptCharacterText(character));
+    if (box->isEnabled()) box->setFocus();
+    // The box counts in UTF-16 units.
+    const auto units = [&text](size_t bytes) {
+        return static_cast<int>(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes)).size());
+    };
+    box->setSelection(units(start), units(end) - units(start));
+    return false;
+}
+
 void SetEnabledLook(QWidget* control) {
     RunTrapped([control] {
         RequireControl(control)->setEnabled(true);
@@ -578,6 +609,10 @@ void BindDigitBox(QLineEdit* box, std::function<void()> leave) {
         leave();
         return true;
     });
+}
+
+void OnRefusedText(QLineEdit* box, std::function<void()> refused) {
+    InputBoxFilter::Of(box)->SetRefused(std::move(refused));
 }
 
 void BindMinMaxPair(QLineEdit* minBox, QLineEdit* maxBox) {

@@ -38,6 +38,11 @@ bool CheckDecimalBox(QLineEdit* box);
 bool CheckPriceInRange(int viewKind, double paneScaleTop, double paneScaleHeight,
                        QLineEdit* lowerBox, QLineEdit* upperBox);
 void SelectAllText(QWidget* control);
+// Every box whose text ends up in a code page 932 file ("Settei.ini", "memo.ini", and
+// "News.txt" through the issue names) is checked here before anything is stored: false,
+// with a refusal that names the first character the file could not keep as typed, and that
+// character selected in the box, whose text stays as it is.
+bool CheckCp932Box(QLineEdit* box);
 void SetEnabledLook(QWidget* control);
 void SetDisabledLook(QWidget* dialog, QWidget* control);
 void EnableByCheck(QWidget* dialog, QAbstractButton* check, QWidget* control);
@@ -88,6 +93,10 @@ void BindPercentBox(QLineEdit* box, UpDownSpinner* spinner = nullptr);
 // A box that takes only digits from the keyboard; leave, when given, runs when the user
 // leaves the box for another control of the window.
 void BindDigitBox(QLineEdit* box, std::function<void()> leave = {});
+// What a box does besides refusing a text that typing could not put there (RefusesText; the
+// context menu's disabled paste refuses nothing). A typed key that is no digit is dropped
+// without it.
+void OnRefusedText(QLineEdit* box, std::function<void()> refused);
 // After the boxes' own bindings: leaving min raises max, leaving max lowers min.
 void BindMinMaxPair(QLineEdit* minBox, QLineEdit* maxBox);
 // Two decimal boxes (the deviation pairs): checked and ordered on leaving either.

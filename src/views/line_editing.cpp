@@ -347,8 +347,15 @@ void SaveShasenKanmonEdits() {
         // so the user is told that the update failed, after the engine's own words.
         const bool saved =
             SaveShasenDB(record, issueId, view) && SaveKanmonDB(overlay, issueId, work, view);
-        if (!saved) MsgWarn(kUpdateFailedMessage);
-        if (!saved || !LoadShasenKanmon(record, issueId)) {
+        // An issue that another PC deleted keeps nothing: the chart shows again what is
+        // stored, and the edit ends, as no later save could keep it either.
+        const bool gone = !saved && SaveFoundIssueGone();
+        if (gone) {
+            MsgWarn(kChangedElsewhereMessage);
+        } else if (!saved) {
+            MsgWarn(kUpdateFailedMessage);
+        }
+        if ((!saved && !gone) || !LoadShasenKanmon(record, issueId)) {
             MsgInfo(kInterrupted);
             return;
         }

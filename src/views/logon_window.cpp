@@ -12,6 +12,7 @@
 #include "foundation/settings.h"
 #include "foundation/signin.h"
 #include "foundation/startup.h"
+#include "ui/input_boxes.h"
 #include "ui/progress_window.h"
 
 namespace {
@@ -85,6 +86,9 @@ FRM_Logon::FRM_Logon(QWidget* parent) : QDialog(parent) {
 }
 
 void FRM_Logon::OnOk() {
+    // A pair to be saved goes into "Settei.ini": one the file could not keep would leave the
+    // pair saved before, and the next start would sign in with that.
+    if (savePw_->isChecked() && !(CheckCp932Box(uid_) && CheckCp932Box(upw_))) return;
     LogonPair pair{uid_->text().trimmed().toStdString(), upw_->text().trimmed().toStdString()};
     Signin().DownloadLogon = pair;
     // Start-up reads the pair back from the settings file, so only a saved pair signs in.

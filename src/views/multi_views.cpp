@@ -186,6 +186,9 @@ void ShowMultiPage(int32_t chartKind) {
     SetHourglass();
     ViewState& views = Views();
     views.ViewKind = static_cast<int16_t>(chartKind + kMultiViewOffset);
+    // The issue-count and display-count items come here without the view routine: the
+    // toolbar follows the view kind set here, whichever way led in.
+    UpdateMainToolbar();
     const int32_t issues =
         std::clamp<int32_t>(views.IssuesPerWindow[KindIndex(chartKind)], 1, kMultiCellCount);
     ChartWindow& window = ChartWindowOf(chartKind);
@@ -221,7 +224,6 @@ void ShowMultiView(int32_t viewKind) {
     FrameCloseHold hold;
     SetHourglass();
     Views().ViewKind = static_cast<int16_t>(viewKind);
-    UpdateMainToolbar();
     ShowMultiPage(viewKind - kMultiViewOffset);
     ResetPointer();
 }

@@ -64,6 +64,9 @@ class LinesEdges : public testing::TestWithParam<TestEngine> {
         market_ = std::make_unique<MarketFixture>(GetParam(), MarketSpec{1, 10});
         KABUTO_REQUIRE_MARKET(*market_);
         user_ = Signin().UserRowId;
+        // Lines and barriers are saved only for an issue that has its attribute row.
+        for (size_t i = 0; i < kCaseIssues; ++i)
+            Run("INSERT INTO TBL銘柄属性 (銘柄ID, 銘柄名) VALUES (?, 'case')", {IssueOfCase(i)});
     }
 
     // NaN and the infinities are floats a server column holds; SQLite turns an overflowing
@@ -132,6 +135,7 @@ class LinesEdges : public testing::TestWithParam<TestEngine> {
                "）は登録されている値を数値として読めないため、表示も更新もせずにそのまま残しました"
                "。";
     }
+    static constexpr size_t kCaseIssues = 4;
     static std::string IssueOfCase(size_t index) { return "13010" + std::to_string(10 + index); }
 
     std::unique_ptr<MarketFixture> market_;

@@ -24,3 +24,162 @@ TEST_P(DataTableTest, AnAddedRowFollowsTheNewestRealDatePastAnOddRow) {
               (std::vector<FieldValue>{0.0, 530.0, 0.0, 530.0, 1.0}));
     EXPECT_EQ(StoredSummary(kOneRowIssue), (std::vector<FieldValue>{20240106.0, 530.0, 20.0, 1.0}));
 }
+
+// Another PC on the same catalogs: a connection of its own, closed when it goes.
+class OtherPc {
+  public:
+    OtherPc()
+        : connection_(Database().DailyConnection.ConnectionString + "Workstation ID=other;") {}
+    ~OtherPc() { DisconnectCatalog(connection_); }
+    OtherPc(const OtherPc&) = delete;
+    OtherPc& operator=(const OtherPc&) = delete;
+
+    void Run(const std::string& statement, const std::vector<FieldValue>& parameters) {
+        std::string error;
+        EXPECT_TRUE(RunCatalogSql(connection_, statement, parameters, nullptr, error)) << error;
+    }
+    void SetClose(const std::string& id, int32_t date, double close) {
+        Run("UPDATE TBL日次 SET 終値 = ? WHERE 銘柄ID = ? AND 日付 = ?",
+            {close, id, int64_t{date}});
+    }
+    void DeleteRow(const std::string& id, int32_t date) {
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 = ?", {id, int64_t{date}});
+    }
+
+  private:
+    std::string connection_;
+};
+
+// The other PC writes after this window read its rows. A save writes only what the window
+// changed, with the summary of the rows as stored; one that finds a row it changes other
+// than the window read it, or gone, stores nothing, says so, and the rows are read again.
+TEST_P(DataTableTest, AnotherPcWritesBetweenTheReadAndTheSave) {
+    using Row = std::vector<FieldValue>;
+    const std::monostate null;
+    const Row newest = {139.4, null, 129.0, 144.0, 1039.0};
+    Row newestAt150 = newest;
+    newestAt150[3] = 150.0;
+    const Row untouchedSummary = {20240208.0, 100.0, null, 1.0};
+    const std::string id = kLongIssue;
+    const struct {
+        const char* what;
+        std::function<void(OtherPc&)> other;
+        std::function<void(FRM_データ表&)> user;
+        bool changedElsewhere;
+        std::vector<std::pair<int32_t, Row>> stored;  // an empty row: none under the date
+        Row summary;
+    } cases[] = {
+        {"the same row, another value",
+         [&](OtherPc& pc) { pc.SetClose(id, 20240209, 150); },
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColVolume, "5000"); },
+         false,
+         {{20240209, {139.4, null, 129.0, 150.0, 5000.0}}},
+         {20240209.0, 150.0, 150.0, 5000.0}},
+        {"different rows",
+         [&](OtherPc& pc) { pc.SetClose(id, 20240209, 150); },
+         [](FRM_データ表& w) { TypeValue(w, 3, kDtColVolume, "5000"); },
+         false,
+         {{20240209, newestAt150}, {20240207, {137.0, 147.0, 127.0, 142.0, 5000.0}}},
+         {20240209.0, 150.0, 150.0, 1039.0}},
+        {"the same value",
+         [&](OtherPc& pc) { pc.SetClose(id, 20240209, 150); },
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "160"); },
+         true,
+         {{20240209, newestAt150}},
+         untouchedSummary},
+        {"a deleted row edited",
+         [&](OtherPc& pc) { pc.DeleteRow(id, 20240209); },
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "160"); },
+         true,
+         {{20240209, {}}},
+         untouchedSummary},
+        {"an edited row deleted",
+         [&](OtherPc& pc) { pc.SetClose(id, 20240209, 150); },
+         [](FRM_データ表& w) { w.DeleteRows(1, 1); },
+         true,
+         {{20240209, newestAt150}},
+         untouchedSummary},
+        {"a deleted row deleted",
+         [&](OtherPc& pc) { pc.DeleteRow(id, 20240209); },
+         [](FRM_データ表& w) { w.DeleteRows(1, 1); },
+         true,
+         {{20240209, {}}},
+         untouchedSummary},
+        {"an edited row re-dated",
+         [&](OtherPc& pc) { pc.SetClose(id, 20240209, 150); },
+         [&](FRM_データ表& w) {
+             sink_.Expect(MsgKind::OkCancel, kDtRedateQuestion, kAnswerOk);
+             PickDate(w, 1, QDate(2024, 3, 1));
+         },
+         true,
+         {{20240209, newestAt150}, {20240301, {}}},
+         untouchedSummary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            OtherPc pc;
+            c.other(pc);
+            c.user(window);
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            if (c.changedElsewhere) sink_.Expect(MsgKind::Warn, kDtChangedElsewhere);
+            window.CMD_OK_Click();
+            EXPECT_TRUE(sink_.AllShown());
+            EXPECT_EQ(window.isVisible(), c.changedElsewhere);
+            if (!c.changedElsewhere) return;
+            // Read again: the stored rows, nothing marked, so that OK closes at once.
+            EXPECT_EQ(window.Rows().Count(), StoredCount(id));
+            EXPECT_EQ(window.Grid().TextMatrix(1, kDtColState), "");
+            EXPECT_EQ(window.Grid().TextMatrix(1, kDtColDate),
+                      c.stored.front().second.empty() ? "2024/02/08" : "2024/02/09");
+            window.CMD_OK_Click();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        for (const auto& [date, row] : c.stored) EXPECT_EQ(StoredRow(id, date), row) << date;
+        EXPECT_EQ(StoredSummary(id), c.summary);
+        // The next case starts from the rows as they were.
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240206", {id});
+        InsertDaily(id, 20240207, {137.0, 147.0, 127.0, 142.0, 1037.0});
+        InsertDaily(id, 20240208, {138.0, 148.0, 128.0, null, null});
+        InsertDaily(id, 20240209, newest);
+        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240208, 株価 = 100, 前日比 = NULL, 出来高 = 1 "
+            "WHERE 銘柄ID = ?",
+            {id});
+    }
+}
+
+// The other PC deleted the issue, its attribute row and its rows, after this window read
+// them: whatever the save would write, nothing is stored and the user is told.
+TEST_P(DataTableTest, ASaveOfAnIssueAnotherPcDeletedStoresNothing) {
+    const struct {
+        const char* issue;
+        std::function<void(FRM_データ表&)> user;
+    } cases[] = {
+        {kEmptyIssue,
+         [](FRM_データ表& w) {
+             w.CMD_Add_Click();
+             TypeValue(w, 1, kDtColClose, "300");
+         }},
+        {kOneRowIssue, [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "515"); }},
+        {kLongIssue, [](FRM_データ表& w) { w.DeleteRows(1, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.issue);
+        const std::string id = c.issue;
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            OtherPc pc;
+            pc.Run("DELETE FROM TBL銘柄属性 WHERE 銘柄ID = ?", {id});
+            pc.Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {id});
+            c.user(window);
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
+                .Expect(MsgKind::Warn, kDtChangedElsewhere);
+            window.CMD_OK_Click();
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(window.Rows().Count(), 0);
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(StoredCount(id), 0);
+        EXPECT_EQ(Daily("SELECT COUNT(*) FROM TBL銘柄属性 WHERE 銘柄ID = ?", {id})->Number(0), 0);
+    }
+}

@@ -5,9 +5,93 @@
 #include <thread>
 
 #include "data_table_edges_cases.h"
+#include "foundation/issue_edit_queue.h"
 #include "foundation/postgres_driver.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, DataTableTest, testing::Values(TestEngine::Postgres));
+
+namespace {
+
+void RunDaily(const std::string& statement) {
+    std::string text = statement;
+    RecordsetPtr rs;
+    EXPECT_TRUE(ExecuteSql(Database().DailyConnection, text, rs)) << statement;
+}
+
+double DailyNumber(const std::string& statement, const std::vector<FieldValue>& parameters = {}) {
+    std::string text = statement;
+    RecordsetPtr rs;
+    EXPECT_TRUE(ExecuteSql(Database().DailyConnection, text, rs, parameters)) << statement;
+    return rs ? rs->Number(0) : -1;
+}
+
+// The COMMIT of the next transaction that inserts a daily row is held by the server for
+// hold seconds, then ends as end says: "RETURN NULL;" saves it, a RAISE refuses it.
+void HoldCommitOfInserts(const char* end, int hold) {
+    RunDaily(
+        "CREATE OR REPLACE FUNCTION held_commit() RETURNS trigger LANGUAGE plpgsql AS $$ "
+        "BEGIN PERFORM pg_sleep(" +
+        std::to_string(hold) + "); " + end + " END $$");
+    RunDaily("DROP TRIGGER IF EXISTS held_commit ON TBL日次");
+    RunDaily(
+        "CREATE CONSTRAINT TRIGGER held_commit AFTER INSERT ON TBL日次 DEFERRABLE INITIALLY "
+        "DEFERRED FOR EACH ROW EXECUTE FUNCTION held_commit()");
+}
+
+// OK pressed while the server holds the COMMIT past the answer limit: the save cannot tell
+// how it ended. With wait, returns once the server has ended it, the hold removed.
+void SaveWithHeldCommit(FRM_データ表& window, ScriptedSink& sink, std::chrono::milliseconds limit,
+                        bool wait = true) {
+    const double server = DailyNumber("SELECT pg_backend_pid()");
+    PostgresAnswerLimit() = limit;
+    sink.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
+        .Expect(MsgKind::Warn, kPostgresCommitUnknownMessage)
+        .Expect(MsgKind::Warn, kDtSaveUnsure);
+    window.CMD_OK_Click();
+    PostgresAnswerLimit() = kPostgresAnswerLimit;
+    EXPECT_TRUE(sink.AllShown());
+    ASSERT_TRUE(window.isVisible());
+    if (!wait) return;
+    // The server process ends once it has dealt with the COMMIT.
+    for (int tries = 0; tries < 100; ++tries) {
+        if (DailyNumber("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {server}) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    RunDaily("DROP TRIGGER held_commit ON TBL日次");
+}
+
+// The stored rows of an issue, newest first: 日付, 始値, 高値, 安値, 終値, 出来高.
+std::vector<std::vector<FieldValue>> StoredRowsOf(const std::string& id) {
+    std::string text =
+        "SELECT 日付,始値,高値,安値,終値,出来高 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC";
+    RecordsetPtr rs;
+    EXPECT_TRUE(ExecuteSql(Database().DailyConnection, text, rs, {id}));
+    std::vector<std::vector<FieldValue>> rows;
+    for (int r = 0; rs && r < rs->RecordCount(); ++r) {
+        std::vector<FieldValue>& row = rows.emplace_back();
+        for (FieldValue value : rs->Row(r)) {
+            if (!IsNull(value)) value = FieldNumber(value);
+            row.push_back(std::move(value));
+        }
+    }
+    return rows;
+}
+
+// The rows the window shows, in the same form.
+std::vector<std::vector<FieldValue>> ShownRows(const FRM_データ表& window) {
+    std::vector<std::vector<FieldValue>> rows;
+    for (int r = 1; r <= window.Rows().Count(); ++r) {
+        const DailyRow& shown = window.Rows().Row(r);
+        std::vector<FieldValue> row(1 + shown.Values.size());
+        row[0] = double(shown.Date);
+        for (size_t v = 0; v < shown.Values.size(); ++v) row[v + 1] = shown.Values[v].Bound();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
 
 // The server holds the save's COMMIT past the answer limit and then saves it, or refuses it.
 // Either way the window's next save stores the rows it shows.
@@ -21,31 +105,11 @@ TEST_P(DataTableTest, ASaveWhoseCommitGotNoAnswerCanBeSavedAgain) {
         SCOPED_TRACE(c.what);
         Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105",
             {std::string(kOneRowIssue)});
-        Run(std::string("CREATE OR REPLACE FUNCTION held_commit() RETURNS trigger LANGUAGE plpgsql "
-                        "AS $$ BEGIN PERFORM pg_sleep(3); ") +
-            c.end + " END $$");
-        Run("DROP TRIGGER IF EXISTS held_commit ON TBL日次");
-        Run("CREATE CONSTRAINT TRIGGER held_commit AFTER INSERT ON TBL日次 DEFERRABLE INITIALLY "
-            "DEFERRED FOR EACH ROW EXECUTE FUNCTION held_commit()");
+        HoldCommitOfInserts(c.end, 3);
         WithIssueTable(kOneRowIssue, [&](FRM_データ表& window) {
             window.CMD_Add_Click();
             TypeValue(window, 1, kDtColClose, "530");
-            const double server = Daily("SELECT pg_backend_pid()")->Number(0);
-            PostgresAnswerLimit() = std::chrono::milliseconds(1500);
-            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
-                .Expect(MsgKind::Warn, kPostgresCommitUnknownMessage)
-                .Expect(MsgKind::Warn, kDtSaveUnsure);
-            window.CMD_OK_Click();
-            PostgresAnswerLimit() = kPostgresAnswerLimit;
-            ASSERT_TRUE(window.isVisible());
-            // The server process ends once it has dealt with the COMMIT.
-            for (int wait = 0; wait < 100; ++wait) {
-                if (Daily("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {server})
-                        ->Number(0) == 0)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            Run("DROP TRIGGER held_commit ON TBL日次");
+            SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(1500));
             EXPECT_EQ(StoredCount(kOneRowIssue), c.storedAfter);
             TypeValue(window, 1, kDtColClose, "540");
             sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
@@ -57,4 +121,134 @@ TEST_P(DataTableTest, ASaveWhoseCommitGotNoAnswerCanBeSavedAgain) {
         EXPECT_EQ(StoredSummary(kOneRowIssue),
                   (std::vector<FieldValue>{20240106.0, 540.0, 30.0, 1.0}));
     }
+}
+
+// After a save that added a row and whose COMMIT got no answer, whatever the user does
+// before the next save, that save stores exactly the rows the window shows, however the
+// COMMIT ended. A row another PC changed in between gets the answer any save gives it.
+TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
+    const std::string id = kOneRowIssue;
+    const struct {
+        const char* what;
+        std::function<void(FRM_データ表&)> user;
+    } actions[] = {
+        {"the new row deleted", [](FRM_データ表& w) { w.DeleteRows(1, 1); }},
+        {"the new row re-dated",
+         [&](FRM_データ表& w) {
+             sink_.Expect(MsgKind::OkCancel, kDtRedateQuestion, kAnswerOk);
+             PickDate(w, 1, QDate(2024, 1, 8));
+         }},
+        {"the new row changed", [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }},
+        {"an older row deleted", [](FRM_データ表& w) { w.DeleteRows(2, 2); }},
+        {"another row added",
+         [](FRM_データ表& w) {
+             w.CMD_Add_Click();
+             TypeValue(w, 1, kDtColClose, "550");
+         }},
+    };
+    enum class Answer { Stored, ChangedElsewhere, Refused };
+    const struct {
+        const char* what;
+        bool committed;
+        std::function<void(OtherPc&)> other;
+        std::function<void(FRM_データ表&)> user;
+        Answer answer;
+        int storedCount;
+    } others[] = {
+        {"another PC deleted the new row", true, [&](OtherPc& pc) { pc.DeleteRow(id, 20240106); },
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, Answer::ChangedElsewhere, 1},
+        {"another PC changed the new row", true,
+         [&](OtherPc& pc) { pc.SetClose(id, 20240106, 535); },
+         [](FRM_データ表& w) { w.DeleteRows(1, 1); }, Answer::ChangedElsewhere, 2},
+        {"another PC stored the new row's date", false,
+         [&](OtherPc& pc) {
+             pc.Run(
+                 "INSERT INTO TBL日次 (銘柄ID,日付,始値,高値,安値,終値,出来高) VALUES "
+                 "(?, 20240106, 1, 1, 1, 1, 1)",
+                 {id});
+         },
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, Answer::Refused, 2},
+    };
+    const auto reset = [&] {
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {id});
+        InsertDaily(id, 20240105, {500.0, 520.0, 480.0, 510.0, 100.0});
+    };
+    // The first save adds the row 2024/01/06, close 530; the server holds its COMMIT.
+    const auto firstSave = [&](FRM_データ表& window, bool committed) {
+        HoldCommitOfInserts(committed ? "RETURN NULL;" : "RAISE EXCEPTION 'refused';", 2);
+        window.CMD_Add_Click();
+        TypeValue(window, 1, kDtColClose, "530");
+        SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(700));
+        ASSERT_EQ(StoredCount(id), committed ? 2 : 1);
+    };
+    for (const bool committed : {true, false}) {
+        for (const auto& action : actions) {
+            SCOPED_TRACE(std::string(action.what) + (committed ? ", committed" : ", refused"));
+            reset();
+            std::vector<std::vector<FieldValue>> shown;
+            WithIssueTable(id, [&](FRM_データ表& window) {
+                firstSave(window, committed);
+                action.user(window);
+                shown = ShownRows(window);
+                sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+                window.CMD_OK_Click();
+                EXPECT_FALSE(window.isVisible());
+            });
+            EXPECT_TRUE(sink_.AllShown());
+            EXPECT_EQ(StoredRowsOf(id), shown);
+            EXPECT_EQ(StoredSummary(id).at(0), shown.at(0).at(0));
+            EXPECT_EQ(StoredSummary(id).at(1), shown.at(0).at(4));
+        }
+    }
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.what);
+        reset();
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            firstSave(window, c.committed);
+            OtherPc pc;
+            c.other(pc);
+            const std::vector<std::vector<FieldValue>> before = StoredRowsOf(id);
+            c.user(window);
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            if (c.answer == Answer::ChangedElsewhere)
+                sink_.Expect(MsgKind::Warn, kDtChangedElsewhere);
+            else
+                sink_.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
+            window.CMD_OK_Click();
+            EXPECT_TRUE(sink_.AllShown());
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(StoredRowsOf(id), before) << "nothing of the save is stored";
+            if (c.answer == Answer::ChangedElsewhere) {
+                EXPECT_EQ(ShownRows(window), before) << "the rows are read again";
+            }
+        });
+        EXPECT_EQ(StoredCount(id), c.storedCount);
+    }
+}
+
+// Saved again while the server still holds the first COMMIT: the save cannot yet know what
+// is stored, says so, and writes nothing; once the server has ended it, the next save works.
+TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
+    const std::string id = kOneRowIssue;
+    HoldCommitOfInserts("RETURN NULL;", 3);
+    WithIssueTable(id, [&](FRM_データ表& window) {
+        window.CMD_Add_Click();
+        TypeValue(window, 1, kDtColClose, "530");
+        SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(700), false);
+        window.DeleteRows(1, 1);
+        sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
+            .Expect(MsgKind::Warn, kDtSaveUnsure);
+        window.CMD_OK_Click();
+        EXPECT_TRUE(window.isVisible());
+        for (int tries = 0; tries < 100 && StoredCount(id) < 2; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(StoredCount(id), 2) << "the held COMMIT saved the row";
+        Run("DROP TRIGGER held_commit ON TBL日次");
+        sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+        window.CMD_OK_Click();
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_EQ(StoredCount(id), 1);
+    EXPECT_TRUE(StoredRow(id, 20240106).empty());
 }

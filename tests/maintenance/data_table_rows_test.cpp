@@ -155,18 +155,31 @@ TEST(DataTableRows, TheSamePriceChangesNothingTheSameVolumeMarksTheRow) {
     EXPECT_EQ(table.Row(1).State, "Change");
 }
 
+// A save writes only the cells the user changed, each only where the row still holds the
+// value that was read (a Null as Null); the others keep what is stored, decimals and all.
 TEST(DataTableRows, AnUnwrittenCellKeepsItsStoredValue) {
     DailyRowTable table = TableOf({{20240105, {{100.4, std::nullopt, 90.25, 110.5, 1000}}}});
     ASSERT_TRUE(table.CommitValue(1, kDtColVolume, 2000));
-    const std::vector<BoundStatement> statements = table.SaveStatements("3001211", 1);
+    std::vector<DailyWrite> statements = table.SaveStatements("3001211", 1);
     ASSERT_EQ(statements.size(), 1u);
-    const std::vector<FieldValue> expected = {
-        100.4, std::monostate{}, 90.25, 110.5, 2000.0, std::string("3001211"), int64_t{20240105}};
-    EXPECT_EQ(statements[0].Parameters, expected);
+    EXPECT_EQ(statements[0].Text,
+              "UPDATE TBL日次 SET 出来高 = ? WHERE (銘柄ID = ? AND 日付 = ? AND 出来高 = ?) "
+              "RETURNING 日付");
+    EXPECT_EQ(statements[0].Parameters,
+              (std::vector<FieldValue>{2000.0, std::string("3001211"), int64_t{20240105}, 1000.0}));
+    EXPECT_TRUE(statements[0].MustFindRow);
     // A written price is the whole number typed; the prices it pulls take it too.
     ASSERT_TRUE(table.CommitValue(1, kDtColClose, 95));
     EXPECT_EQ(table.Row(1).Value(kDtColLow).Bound(), FieldValue{90.25});  // 90 is not above 95
     EXPECT_EQ(table.Row(1).Value(kDtColClose).Bound(), FieldValue{95.0});
+    statements = table.SaveStatements("3001211", 1);
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].Text,
+              "UPDATE TBL日次 SET 高値 = ?,終値 = ?,出来高 = ? WHERE (銘柄ID = ? AND 日付 = ? AND "
+              "高値 IS NULL AND 終値 = ? AND 出来高 = ?) RETURNING 日付");
+    EXPECT_EQ(statements[0].Parameters,
+              (std::vector<FieldValue>{95.0, 95.0, 2000.0, std::string("3001211"),
+                                       int64_t{20240105}, 110.5, 1000.0}));
 }
 
 TEST(DataTableRows, ReDating) {
@@ -202,7 +215,7 @@ TEST(DataTableRows, TheStatementsOfASave) {
     ASSERT_EQ(Dates(table), (std::vector<int32_t>{20240108, 20240105}));
     EXPECT_EQ(table.DeletedDates(), (std::vector<std::string>{"", "2024/01/03", "2024/01/04"}));
     EXPECT_EQ(table.FirstRowToWrite(), 1);
-    const std::vector<BoundStatement> statements = table.SaveStatements("3001211", 1);
+    const std::vector<DailyWrite> statements = table.SaveStatements("3001211", 1);
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[0].Text,
               "INSERT INTO TBL日次 (銘柄ID,日付,始値,高値,安値,終値,出来高) VALUES ( "
@@ -210,15 +223,23 @@ TEST(DataTableRows, TheStatementsOfASave) {
     EXPECT_EQ(statements[0].Parameters,
               (std::vector<FieldValue>{std::string("3001211"), int64_t{20240108}, 95.0, 105.0, 85.0,
                                        100.0, 777.0}));
+    EXPECT_FALSE(statements[0].MustFindRow);
+    // The row taken again over a deleted date is written over the values read under it.
     EXPECT_EQ(statements[1].Text,
               "UPDATE TBL日次 SET 始値 = ?,高値 = ?,安値 = ?,終値 = ?,出来高 = ? WHERE (銘柄ID = "
-              "? AND 日付 = ?)");
+              "? AND 日付 = ? AND 始値 = ? AND 高値 = ? AND 安値 = ? AND 終値 = ? AND 出来高 = ?) "
+              "RETURNING 日付");
     EXPECT_EQ(statements[1].Parameters,
               (std::vector<FieldValue>{90.0, 100.0, 80.0, 95.0, 800.0, std::string("3001211"),
-                                       int64_t{20240105}}));
+                                       int64_t{20240105}, 100.0, 120.0, 90.0, 110.0, 1000.0}));
+    for (const int i : {1, 2, 3}) EXPECT_TRUE(statements[i].MustFindRow) << i;
     for (const int i : {2, 3})
-        EXPECT_EQ(statements[i].Text, "DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 = ?");
-    EXPECT_EQ(statements[2].Parameters[1], FieldValue{int64_t{20240103}});
+        EXPECT_EQ(statements[i].Text,
+                  "DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 = ? AND 始値 = ? AND 高値 = ? AND "
+                  "安値 = ? AND 終値 = ? AND 出来高 = ? RETURNING 日付");
+    EXPECT_EQ(statements[2].Parameters,
+              (std::vector<FieldValue>{std::string("3001211"), int64_t{20240103}, 90.0, 100.0, 80.0,
+                                       95.0, 800.0}));
     EXPECT_EQ(statements[3].Parameters[1], FieldValue{int64_t{20240104}});
 }
 

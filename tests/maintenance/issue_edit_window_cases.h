@@ -19,18 +19,22 @@ TEST_P(IssueAttributes, AnApplyReachesTheAttributeRowAndTheStores) {
     EXPECT_EQ(Stored(id), (std::vector<std::string>{"新しい名前", "7", "211", "7050",
                                                     "see 1302212 next  line"}));
     EXPECT_EQ(FindMemo(id), "see 1302212 next  line");
-    EXPECT_EQ(FindChuumoku(id), "007");
+    EXPECT_EQ(FindChuumoku(id), "7") << "the store holds the row's number";
     EXPECT_EQ(FindMemo(other), "kept");
     EXPECT_EQ(FindChuumoku(other), "9");
     EXPECT_EQ(TextOf("TXT_注目"), "7") << "the applied entry is shown again";
     EXPECT_EQ(TextOf("LBL_対象銘柄"), "1301  一部  新しい名前");
 
-    // Numbers outside 1 … 100 are stored as typed and read back as none.
+    // Numbers outside 1 … 100 are refused as the watch-number dialog refuses them.
     for (const char* typed : {"150", "00"}) {
+        ScriptedSink refusal;
         SetWatch(true, typed);
+        refusal.Expect(MsgKind::Warn, "注目指定番号が不正です。");
         Press("CMD_適用");
-        EXPECT_EQ(FindChuumoku(id), typed);
-        EXPECT_FALSE(Get<QCheckBox>("CHK_注目")->isChecked()) << typed;
+        EXPECT_TRUE(refusal.AllShown());
+        EXPECT_EQ(FindChuumoku(id), "7");
+        EXPECT_EQ(Stored(id)[1], "7");
+        EXPECT_TRUE(Get<QCheckBox>("CHK_注目")->isChecked()) << typed;
     }
 
     // No watch number and an empty memo.

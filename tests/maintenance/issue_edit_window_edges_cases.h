@@ -1,10 +1,20 @@
 #pragma once
 // The issue attribute window at its edges, run on SQLite and on PostgreSQL.
-#include "foundation/error_texts.h"
-#include "issue_edit_window_fixture.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <functional>
 
-// An empty watch number with its tick on is one failure of each apply: one message, and
-// the row and the store both say "no watch number".
+#include "foundation/error_texts.h"
+#include "foundation/issue_edit_queue.h"
+#include "issue_edit_window_fixture.h"
+#include "maintenance/state.h"
+#include "maintenance/watch_number_dialog.h"
+#include "maintenance/watch_numbers.h"
+#include "support/other_pc.h"
+
+// An empty watch number with its tick on is one refusal of each apply: the watch-number
+// dialog's message, nothing stored, and the window stays open.
 TEST_P(IssueAttributes, AnEmptyWatchNumberIsOneMessageForEachApply) {
     ASSERT_NE(Open(5, 5), nullptr);
     const std::string id = "1301211";
@@ -12,12 +22,243 @@ TEST_P(IssueAttributes, AnEmptyWatchNumberIsOneMessageForEachApply) {
         SCOPED_TRACE(button);
         ScriptedSink sink;
         SetWatch(true, "");
-        sink.Expect(MsgKind::Warn, kErrTypeMismatch);
+        sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
         Press(button);
         EXPECT_TRUE(sink.AllShown());
         EXPECT_EQ(sink.Shown().size(), 1u);
         EXPECT_EQ(Stored(id)[1], "0");
         EXPECT_EQ(FindChuumoku(id), "");
     }
-    EXPECT_EQ(IssueEditWindow(), nullptr) << "OK closed the window";
+    EXPECT_NE(IssueEditWindow(), nullptr) << "a refused OK keeps the window open";
+}
+
+// The watch number box takes what the watch-number dialog takes, and refuses the rest with
+// its message, the typed text kept and selected. The row and the store hold one number, and
+// the window shows it again.
+TEST_P(IssueAttributes, TheWatchNumberBoxTakesWhatTheWatchDialogTakes) {
+    struct Case {
+        const char* typed;
+        const char* stored;  // "" when refused: the row and the store keep 12
+    };
+    const Case cases[] = {{"007", "7"}, {"100", "100"}, {"1", "1"},  {"050", "50"},
+                          {"500", ""},  {"999", ""},    {"101", ""}, {"000", ""},
+                          {"0", ""},    {"00", ""},     {"150", ""}};
+    ASSERT_NE(Open(5, 5), nullptr);
+    const std::string id = "1301211";
+    SetWatch(true, "12");
+    Press("CMD_適用");
+    ASSERT_EQ(Stored(id)[1], "12");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool refused = std::string(c.stored).empty();
+        ScriptedSink sink;
+        if (refused) sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
+        SetWatch(true, c.typed);
+        Press("CMD_適用");
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(sink.Shown().size(), refused ? 1u : 0u);
+        const std::string number = refused ? "12" : c.stored;
+        EXPECT_EQ(Stored(id)[1], number);
+        EXPECT_EQ(FindChuumoku(id), number);
+        QLineEdit* box = Get<QLineEdit>("TXT_注目");
+        EXPECT_EQ(TextOf("TXT_注目"), refused ? c.typed : c.stored);
+        EXPECT_EQ(box->selectedText().toStdString(), refused ? c.typed : "");
+        if (refused) continue;
+        // Reopened, the window shows the number, and an apply of the memo alone keeps it.
+        Press("CMD_cancel");
+        ASSERT_NE(Open(5, 5), nullptr);
+        EXPECT_EQ(TextOf("TXT_注目"), c.stored);
+        Type("TXT_メモ", std::string("memo ") + c.typed);
+        Press("CMD_適用");
+        EXPECT_EQ(Stored(id)[1], c.stored);
+        EXPECT_EQ(FindChuumoku(id), c.stored);
+        SetWatch(true, "12");
+        Press("CMD_適用");
+    }
+}
+
+// Another PC's committed change of the issue's attribute row.
+inline void ChangeOnOtherPc(const std::string& statement, const std::string& issueId) {
+    std::string error;
+    ASSERT_TRUE(RunOnOtherPc(Database().DailyConnection, statement, {issueId}, error)) << error;
+}
+
+// What another PC stores is what the window shows, when it opens and at each step, not what
+// this PC's list and stores held at start-up.
+TEST_P(IssueAttributes, TheWindowShowsTheRowAsAnotherPcStoredIt) {
+    const std::string first = "1301211";
+    const std::string second = "1302212";
+    const char* change =
+        "UPDATE TBL銘柄属性 SET 銘柄名 = '他の名前', 注目 = 77, 業種コード = '7050', "
+        "メモ = '他のメモ' WHERE 銘柄ID = ?";
+    ChangeOnOtherPc(change, first);
+    ASSERT_NE(Open(5, 6), nullptr);
+    ChangeOnOtherPc(change, second);
+    for (const std::string& id : {first, second}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(TextOf("TXT_銘柄名"), "他の名前");
+        EXPECT_EQ(TextOf("TXT_注目"), "77");
+        EXPECT_TRUE(Get<QCheckBox>("CHK_注目")->isChecked());
+        EXPECT_EQ(SelectedCode("CBO_業種"), "7050");
+        EXPECT_EQ(TextOf("TXT_メモ"), "他のメモ");
+        EXPECT_NE(TextOf("LBL_対象銘柄").find("他の名前"), std::string::npos);
+        Get<UpDownSpinner>("UPD_Next")->UpButton()->click();
+    }
+}
+
+// Two PCs apply to one issue, another PC first. An apply writes only the fields its window
+// changed; one that finds a field it changes other than the window loaded it, or no row,
+// stores nothing, says so, and shows the row as it is now.
+TEST_P(IssueAttributes, AnApplyWritesOnlyItsChangesAndRefusesOnesAnotherPcMadeMeanwhile) {
+    struct Case {
+        const char* name;
+        const char* other;           // the other PC's statement on the issue
+        std::function<void()> edit;  // this window's change
+        bool refused;                // told that another PC changed the issue
+        std::vector<std::string> stored;  // 銘柄名, 注目, 市場コード, 業種コード, メモ after
+        std::string memoStore, watchStore;  // this PC's store lines after
+        std::string shownMemo, shownWatch;  // the window after
+    };
+    const auto memo = [] { Type("TXT_メモ", "私のメモ"); };
+    const auto watch = [] { SetWatch(true, "5"); };
+    const Case cases[] = {
+        {"their name and memo, my watch number",
+         "UPDATE TBL銘柄属性 SET 銘柄名 = '他の名前', メモ = '他のメモ' WHERE 銘柄ID = ?",
+         watch,
+         false,
+         {"他の名前", "5", "", "", "他のメモ"},
+         "他のメモ",
+         "5",
+         "他のメモ",
+         "5"},
+        {"their watch number, my memo",
+         "UPDATE TBL銘柄属性 SET 注目 = 77 WHERE 銘柄ID = ?",
+         memo,
+         false,
+         {"", "77", "", "", "私のメモ"},
+         "私のメモ",
+         "77",
+         "私のメモ",
+         "77"},
+        {"both memos",
+         "UPDATE TBL銘柄属性 SET メモ = '他のメモ' WHERE 銘柄ID = ?",
+         memo,
+         true,
+         {"", "0", "", "", "他のメモ"},
+         "(none)",
+         "(none)",
+         "他のメモ",
+         "1"},
+        {"both watch numbers",
+         "UPDATE TBL銘柄属性 SET 注目 = 77 WHERE 銘柄ID = ?",
+         watch,
+         true,
+         {"", "77", "", "", ""},
+         "(none)",
+         "(none)",
+         "",
+         "77"},
+        {"the issue deleted",
+         "DELETE FROM TBL銘柄属性 WHERE 銘柄ID = ?",
+         memo,
+         true,
+         {"(missing)"},
+         "(none)",
+         "(none)",
+         "",
+         "1"},
+    };
+    int row = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = IdOfRow(row);
+        ASSERT_NE(Open(row, row), nullptr);
+        ++row;
+        std::vector<std::string> expected = c.stored;
+        if (expected.size() == 5) {
+            const std::vector<std::string> before = Stored(id);
+            for (size_t i : {0, 2, 3})
+                if (expected[i].empty()) expected[i] = before[i];
+        }
+        ChangeOnOtherPc(c.other, id);
+        c.edit();
+        ScriptedSink sink;
+        if (c.refused) sink.Expect(MsgKind::Warn, kChangedElsewhereMessage);
+        Press("CMD_適用");
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(sink.Shown().size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(Stored(id), expected);
+        const auto line = [](const std::string& store, const std::string& issueId) {
+            return store.find(issueId + "\t") == std::string::npos ? std::string("(none)")
+                                                                   : FindMemo(issueId);
+        };
+        EXPECT_EQ(line(TextStores().MemoText, id), c.memoStore);
+        const bool watched = TextStores().ChuumokuText.find(id + "\t") != std::string::npos;
+        EXPECT_EQ(watched ? FindChuumoku(id) : "(none)", c.watchStore);
+        EXPECT_EQ(TextOf("TXT_メモ"), c.shownMemo);
+        EXPECT_EQ(TextOf("TXT_注目"), c.shownWatch);
+        Press("CMD_cancel");
+    }
+}
+
+// After a refusal the window holds the row as stored now: the user's next apply goes in.
+TEST_P(IssueAttributes, AnApplyAfterARefusalStoresOverWhatTheWindowReadAgain) {
+    const std::string id = "1301211";
+    ASSERT_NE(Open(5, 5), nullptr);
+    ChangeOnOtherPc("UPDATE TBL銘柄属性 SET メモ = '他のメモ' WHERE 銘柄ID = ?", id);
+    Type("TXT_メモ", "私のメモ");
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kChangedElsewhereMessage);
+    Press("CMD_OK");
+    EXPECT_NE(IssueEditWindow(), nullptr) << "a refused OK keeps the window open";
+    Type("TXT_メモ", "他のメモに追記");
+    Press("CMD_OK");
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(IssueEditWindow(), nullptr);
+    EXPECT_EQ(Stored(id)[4], "他のメモに追記");
+    EXPECT_EQ(FindMemo(id), "他のメモに追記");
+}
+
+// A paste the box cannot take whole, such as a number copied with its line break, is told
+// with the watch-number dialog's message: the box does not quietly keep its old number.
+TEST_P(IssueAttributes, APasteTheWatchNumberBoxRefusesIsTold) {
+    ASSERT_NE(Open(5, 5), nullptr);
+    const std::string id = "1301211";
+    Get<QCheckBox>("CHK_注目")->click();
+    QLineEdit* box = Get<QLineEdit>("TXT_注目");
+    ASSERT_EQ(box->selectedText(), QStringLiteral("1"));
+    ScriptedSink sink;
+    for (const char* pasted : {"12\n", "12\r\n", "x9"}) {
+        SCOPED_TRACE(pasted);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(box->text(), QStringLiteral("1"));
+        EXPECT_EQ(box->selectedText(), QStringLiteral("1")) << "the next digits replace it";
+    }
+    // The number itself goes in as any paste does.
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    Press("CMD_適用");
+    EXPECT_EQ(sink.Shown().size(), 3u);
+    EXPECT_EQ(Stored(id)[1], "12");
+    EXPECT_EQ(FindChuumoku(id), "12");
+}
+
+// The watch-number dialog's box is bound the same way.
+TEST_P(IssueAttributes, APasteTheWatchDialogRefusesIsTold) {
+    SelectRows(5, 5);
+    MainFrame().ToolbarButton(15)->trigger();
+    auto* dialog = static_cast<FRM_注目*>(IssueJobs().ChuumokuDialog.data());
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* box = dialog->NumberBox();
+    ASSERT_EQ(box->selectedText(), QStringLiteral("1"));
+    ScriptedSink sink;
+    QGuiApplication::clipboard()->setText(QStringLiteral("12\n"));
+    sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(box->selectedText(), QStringLiteral("1"));
+    dialog->findChild<QPushButton*>(QStringLiteral("CMD_cancel"))->click();
 }

@@ -30,8 +30,9 @@ TEST_P(IssueAttributes, AnIndexIssueShowsLabelsAndChangesOnlyItsWatchNumberAndMe
     Press("CMD_OK");
     EXPECT_TRUE(sink.Shown().empty());
     EXPECT_EQ(IssueEditWindow(), nullptr);
-    // An index issue has no industry: "00" is stored for it.
-    EXPECT_EQ(Stored(id), (std::vector<std::string>{before[0], "12", "100", "00", "指数のメモ"}));
+    // Only what the window changed is written: the index's industry stays as stored.
+    EXPECT_EQ(Stored(id),
+              (std::vector<std::string>{before[0], "12", "100", before[3], "指数のメモ"}));
     EXPECT_EQ(FindChuumoku("0101100"), "12");
     EXPECT_EQ(FindMemo("0101100"), "指数のメモ");
     EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), "12") << "the list is reloaded";
@@ -185,10 +186,11 @@ TEST_P(IssueAttributes, AnApplyLeavesTheFocusWhereTheUserWasUnlessTheWatchTickCh
     EXPECT_EQ(window->focusWidget(), memo) << "the tick stayed on: the focus stays in the memo";
     EXPECT_TRUE(Get<QLineEdit>("TXT_注目")->isEnabled());
 
-    // 150 is no watch number: the tick goes off on reload and the box is disabled.
-    SetWatch(true, "150");
+    // The tick taken off: it stays off on reload, the box disabled and holding "1".
+    SetWatch(false, "12");
     memo->setFocus();
     Press("CMD_適用");
+    EXPECT_EQ(window->focusWidget(), memo);
     EXPECT_FALSE(Get<QCheckBox>("CHK_注目")->isChecked());
     EXPECT_FALSE(Get<QLineEdit>("TXT_注目")->isEnabled());
     EXPECT_EQ(TextOf("TXT_注目"), "1");

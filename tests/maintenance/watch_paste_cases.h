@@ -1,11 +1,12 @@
 #pragma once
 // Letters pasted with the middle button into the issue attribute window's watch number,
-// run on SQLite and on PostgreSQL: they never reach the box, so the attribute row and the
-// watch store keep the same number.
+// run on SQLite and on PostgreSQL: they never reach the box, the refusal is told, and the
+// attribute row and the watch store keep the same number.
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include "issue_edit_window_fixture.h"
+#include "maintenance/watch_numbers.h"
 #include "support/virtual_display.h"
 
 class WatchPaste : public IssueAttributes {
@@ -29,11 +30,13 @@ TEST_P(WatchPaste, LettersPastedWithTheMiddleButtonNeverReachTheWatchNumber) {
     SetWatch(true, "5");
     QLineEdit* box = Get<QLineEdit>("TXT_注目");
     QGuiApplication::clipboard()->setText(QStringLiteral("x9"), QClipboard::Selection);
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
     QTest::mouseClick(box, Qt::MiddleButton, {}, QPoint(box->width() - 4, box->height() / 2));
     EXPECT_EQ(TextOf("TXT_注目"), "5");
-    ScriptedSink sink;
     Press("CMD_適用");
-    EXPECT_TRUE(sink.Shown().empty());
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(sink.Shown().size(), 1u);
     EXPECT_EQ(Stored(id)[1], "5");
     EXPECT_EQ(FindChuumoku(id), "5");
 }

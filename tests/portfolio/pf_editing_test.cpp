@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "portfolio/portfolio_file.h"
 #include "screening/commands.h"
 #include "screening/issue_search_window.h"
+#include "support/grid_mouse.h"
 #include "support/scroll_bar.h"
 #include "support/wheel.h"
 #include "views/list_services.h"
@@ -85,6 +87,13 @@ class PfEditingTest : public PfWindowFixture {
             search.Grid().SetRowSel(count);
             search.findChild<QPushButton*>("CMD_OK")->click();
         });
+    }
+    // The three entries of list 1, shown by code: 3001 priced 100, 3004 priced 300, 3005
+    // priced 200.
+    static void SetPricedEntries() {
+        SetList(0, {{"3001211", 5, 100, 0, 0, 20240105},
+                    {"3004211", 7, 300, 0, 0, 20240105},
+                    {"3005211", 9, 200, 0, 0, 20240105}});
     }
     static std::vector<PfEntry> Entries(int count) {
         std::vector<PfEntry> entries;
@@ -516,4 +525,125 @@ TEST_F(PfEditingTest, AnOpenEditCommitsBeforeTheTabStripTurns) {
         EXPECT_EQ(window.WorkLists()[0][0].Quantity, 42);
         EXPECT_EQ(window.WorkLists()[1][0].Quantity, 1);
     }
+}
+
+namespace {
+
+// Each entry's quantity by its unit price.
+std::map<double, double> QuantityByPrice(const FRM_PF& window) {
+    std::map<double, double> quantities;
+    for (const PfEntry& entry : window.WorkLists()[0]) quantities[entry.UnitPrice] = entry.Quantity;
+    return quantities;
+}
+
+}  // namespace
+
+// The edit is on 株数 of the entry priced 100, grid row 1. Each action is tried with an
+// accepted 42 and with a refused 0. Accepted, the 42 lands in the entry priced 100 and the action
+// goes ahead; refused, the refusal is told once, the action does not happen, and the 42 typed next
+// lands in the entry priced 100.
+TEST_F(PfEditingTest, AnOpenEditorCommitsBeforeAnActionOnTheEntries) {
+    News().NewsText.clear();
+    News().LatestDataDate = 0;
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        MsgKind kind;      // the action's own box when it goes ahead
+        const char* told;  // nullptr: none
+        int answer;
+        std::map<double, double> accepted;  // the quantities by price once it went ahead
+    } actions[] = {
+        {"a double-click on 単価 of the entry priced 300",
+         [this] { DoubleClick(2, kPfColUnitPrice); },
+         MsgKind::Info,
+         nullptr,
+         kAnswerOk,
+         {{100, 42}, {300, 7}, {200, 9}}},
+        {"削除 of the edited entry",
+         [this] {
+             ChooseWholeRows(1, 1);
+             ClickControl(Button("CMD_Del"));
+         },
+         MsgKind::OkCancel,
+         kPfDeleteQuestion,
+         kAnswerOk,
+         {{300, 7}, {200, 9}}},
+        {"a press on the 株数 title",
+         [this] { ClickGridTitle(Grid(), kPfColQuantity); },
+         MsgKind::Info,
+         nullptr,
+         kAnswerOk,
+         {{100, 42}, {300, 7}, {200, 9}}},
+        {"適用 clicked",
+         [this] { ClickControl(Button("CMD_Set")); },
+         MsgKind::OkCancel,
+         kPfSaveQuestion,
+         kAnswerCancel,
+         {{100, 42}, {300, 7}, {200, 9}}},
+        {"ﾆｭｰｽ by its key",
+         [this] { PressAccessKey(Button("CMD_News"), Qt::Key_N); },
+         MsgKind::Info,
+         kPfNoNews,
+         kAnswerOk,
+         {{100, 42}, {300, 7}, {200, 9}}},
+        {"OK clicked",
+         [this] { ClickControl(Button("CMD_OK")); },
+         MsgKind::OkCancel,
+         kPfSaveQuestion,
+         kAnswerCancel,
+         {{100, 42}, {300, 7}, {200, 9}}},
+    };
+    for (const auto& action : actions) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(action.name) + (refused ? ", refused" : ", accepted"));
+            SetPricedEntries();
+            FRM_PF& window = Open(0);
+            DoubleClick(1, kPfColQuantity);
+            ASSERT_TRUE(Text()->isVisible());
+            QTest::keyClicks(Text(), refused ? "0" : "42");
+            ScriptedSink sink;
+            if (refused) {
+                sink.Expect(MsgKind::Warn, kPfAboveZero);
+            } else if (action.told) {
+                sink.Expect(action.kind, action.told, action.answer);
+            }
+            action.act();
+            EXPECT_TRUE(sink.AllShown());
+            if (refused) {
+                EXPECT_TRUE(window.isVisible());
+                EXPECT_EQ(Column(Grid(), kPfColCode),
+                          (std::vector<std::string>{"3001", "3004", "3005"}))
+                    << "the action waits";
+                ASSERT_TRUE(Text()->isVisible());
+                EXPECT_EQ(Text()->text(), "0");
+                QTest::keyClicks(Text(), "42");
+                QTest::keyClick(Text(), Qt::Key_Return);
+                EXPECT_EQ(QuantityByPrice(window),
+                          (std::map<double, double>{{100, 42}, {300, 7}, {200, 9}}));
+            } else {
+                if (Text()->isVisible()) QTest::keyClick(Text(), Qt::Key_Escape);
+                EXPECT_EQ(QuantityByPrice(window), action.accepted);
+            }
+            EXPECT_FALSE(Text()->isVisible());
+        }
+    }
+}
+
+// 削除's key after a refused value was put right: the value lands in its own entry before
+// that entry goes, and the entry that moves up keeps its quantity.
+TEST_F(PfEditingTest, DeletingByItsKeyTakesTheFixedValueFirst) {
+    SetPricedEntries();
+    FRM_PF& window = Open(0);
+    DoubleClick(1, kPfColQuantity);
+    QTest::keyClicks(Text(), "0");
+    sink_.Expect(MsgKind::Warn, kPfAboveZero);
+    ChooseWholeRows(1, 1);
+    EXPECT_TRUE(sink_.AllShown());
+    ASSERT_TRUE(Text()->isVisible());
+    QTest::keyClicks(Text(), "42");
+    sink_.Expect(MsgKind::OkCancel, kPfDeleteQuestion, kAnswerOk);
+    PressAccessKey(Button("CMD_Del"), Qt::Key_D);
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_FALSE(Text()->isVisible());
+    EXPECT_EQ(QuantityByPrice(window), (std::map<double, double>{{300, 7}, {200, 9}}));
 }

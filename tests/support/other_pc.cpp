@@ -21,6 +21,19 @@ bool AwaitTrue(Condition condition) {
 
 }  // namespace
 
+bool RunOnOtherPc(const CatalogConnection& catalog, const std::string& statement,
+                  const std::vector<FieldValue>& parameters, std::string& error) {
+    bool ran = false;
+    // A Qt connection belongs to the thread that opened it: this thread's are not the
+    // program's, and they close before it ends.
+    std::thread other([&] {
+        ran = RunCatalogSql(catalog.ConnectionString, statement, parameters, nullptr, error);
+        DisconnectAllCatalogs();
+    });
+    other.join();
+    return ran;
+}
+
 OtherPc::OtherPc(const CatalogConnection& catalog, std::function<void(OtherPc&)> script)
     : connectionString_(catalog.ConnectionString) {
     thread_ = std::thread([this, script = std::move(script)] {

@@ -1,8 +1,7 @@
 #pragma once
-// Another PC's connection to a catalog, on a thread of its own, for the cases where the
-// transactions of two PCs meet: the script's statements run in order, each waiting for its
-// answer as on the other PC, and the script can tell the test how far it has come and wait
-// until a server process of this PC waits for a lock.
+// Another PC on the same catalogs, on connections of its own, opened on a thread of its own
+// and closed when it has run. On SQLite that is a second handle on the catalog file, on
+// PostgreSQL a second session.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -13,6 +12,15 @@
 #include "foundation/recordset.h"
 #include "foundation/state.h"
 
+// One statement, committed as it runs. True when it ran; otherwise the engine's words in
+// error.
+bool RunOnOtherPc(const CatalogConnection& catalog, const std::string& statement,
+                  const std::vector<FieldValue>& parameters, std::string& error);
+
+// A script of the other PC's, for the cases where the transactions of two PCs meet: its
+// statements run in order, each waiting for its answer as on the other PC, and the script can
+// tell the test how far it has come and wait until a server process of this PC waits for a
+// lock.
 class OtherPc {
   public:
     // Starts the script at once; the object's end waits until it has run.

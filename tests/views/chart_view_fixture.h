@@ -34,6 +34,10 @@ inline void ShowWholeListInFrame(int width, int height) {
 
 class ChartViewFixture : public ::testing::Test {
   protected:
+    ChartViewFixture() = default;
+    // The same on the given engine's catalogs.
+    explicit ChartViewFixture(TestEngine engine) : market(engine) {}
+
     void SetUp() override {
         KABUTO_REQUIRE_MARKET(market);
         SetProgramEnd([this] { ++programEnds; });

@@ -39,6 +39,8 @@ inline std::string Describe(const ShasenRec& s) {
 
 class LinePanelFixture : public ChartViewFixture {
   protected:
+    using ChartViewFixture::ChartViewFixture;
+
     // The view of a chart kind for the first listed issue.
     void Open(int kind) {
         SelectRows(1, 1);

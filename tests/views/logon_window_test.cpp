@@ -16,8 +16,8 @@
 #include "foundation/signin.h"
 #include "platform/atomic_file.h"
 #include "support/modal.h"
-#include "support/temp_folder.h"
 #include "ui/progress_window.h"
+#include "views/logon_fixture.h"
 
 namespace {
 
@@ -36,24 +36,6 @@ bool OpensSignInWindow(const std::function<void()>& step) {
     step();
     return opened;
 }
-
-class LogonWindow : public testing::Test {
-  protected:
-    void SetUp() override {
-        // As at start-up: the settings record holds its defaults before the window opens.
-        LogonPair none;
-        LoadSettei(none);
-        Signin().DownloadLogon = {"ABC123", "pw0001"};
-        Signin().LogonInfo = {"saved", "savedpw"};
-    }
-
-    TempAppFolder folder_;
-
-    static void Type(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClicks(box, text);
-    }
-};
 
 TEST_F(LogonWindow, OpensWithTheDownloadPairAndItsControls) {
     FRM_Logon window;

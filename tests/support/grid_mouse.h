@@ -1,0 +1,49 @@
+#pragma once
+// The mouse and the access keys on an editing window, as a user gives them: presses on a
+// grid's cells, its row header and its column titles, clicks on a window's controls, and a
+// button's Alt key.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+
+#include "platform/flex_grid.h"
+
+// The centre of a cell; rows are counted as TextMatrix counts them (row 1 is the first data
+// row), and column 0 is the row header.
+inline QPoint GridCellCentre(FlexGrid& grid, int row, int col) {
+    return grid.visualRect(grid.model()->index(row - 1, col)).center();
+}
+
+inline void ClickGridCell(FlexGrid& grid, int row, int col) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, GridCellCentre(grid, row, col));
+}
+
+// The press and release of the first click come before the double-click itself.
+inline void DoubleClickGridCell(FlexGrid& grid, int row, int col) {
+    const QPoint at = GridCellCentre(grid, row, col);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+}
+
+inline void ClickGridTitle(FlexGrid& grid, int col) {
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(GridCellCentre(grid, 1, col).x(), 5));
+}
+
+// A click near the left end of a control, halfway down: on a check box, on its box.
+inline void ClickControl(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton, {},
+                      QPoint(std::min(8, control->width() / 2), control->height() / 2));
+}
+
+// Alt and the button's access key, pressed where the focus is. The button shows itself
+// pressed for a moment and then clicks: the wait ends with the click.
+inline void PressAccessKey(QAbstractButton* button, Qt::Key key) {
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    if (clicked.isEmpty()) clicked.wait(5000);
+}

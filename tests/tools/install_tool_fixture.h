@@ -1,0 +1,103 @@
+#pragma once
+// kabuto-install run as a separate process against a folder of its own, on SQLite or on
+// the throwaway PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/database.h"
+#include "platform/atomic_file.h"
+#include "support/market_fixture.h"
+#include "support/temp_folder.h"
+
+using UserRows = std::vector<std::pair<std::string, std::string>>;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class InstallTool : public testing::TestWithParam<TestEngine> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == TestEngine::Postgres && PostgresTestPrefix().empty())
+            GTEST_SKIP() << "no PostgreSQL test server";
+    }
+    void TearDown() override { ResetDatabase(); }
+
+    static std::string Env(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    }
+
+    // Runs the tool with args, standard input given the text and then closed, in the
+    // folder workingFolder (this process's own when empty).
+    static ToolRun Run(const std::vector<std::string>& args, const std::string& input = {},
+                       const std::string& workingFolder = {}) {
+        // The tool drops tables: this process lets go of its connections first.
+        ResetDatabase();
+        QStringList arguments;
+        for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+        QProcess tool;
+        if (!workingFolder.empty()) tool.setWorkingDirectory(QString::fromStdString(workingFolder));
+        tool.start(QStringLiteral(KABUTO_BINARY_DIR "/kabuto-install"), arguments);
+        ToolRun run;
+        if (!tool.waitForStarted(10000)) return run;
+        tool.write(input.data(), static_cast<qint64>(input.size()));
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(120000)) return run;
+        run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        run.out = tool.readAllStandardOutput().toStdString();
+        run.err = tool.readAllStandardError().toStdString();
+        return run;
+    }
+
+    // The create command of the engine for folder (the test's own when empty);
+    // PostgreSQL's password comes from standard input.
+    std::vector<std::string> CreateArgs(const std::string& folder = {}) const {
+        const std::string target = folder.empty() ? folder_.Path() : folder;
+        if (GetParam() == TestEngine::Sqlite) return {"create", target};
+        return {"create",
+                target,
+                "--pg",
+                Env("KABUTO_PG_HOST"),
+                Env("KABUTO_PG_PORT"),
+                Env("KABUTO_PG_USER")};
+    }
+    std::string CreateInput() const {
+        return GetParam() == TestEngine::Sqlite ? "" : Env("KABUTO_PG_PASSWORD") + "\n";
+    }
+    // An installation with its tables empty. The PostgreSQL server keeps the catalogs of
+    // the tests before, so there it is a replacement.
+    ToolRun CreateFresh() const {
+        std::vector<std::string> args = CreateArgs();
+        if (GetParam() == TestEngine::Postgres) args.push_back("--replace");
+        return Run(args, CreateInput());
+    }
+
+    // The (ID, password) rows of the user catalog that settei2.ini names.
+    static UserRows Users() {
+        UserRows users;
+        RecordsetPtr rows;
+        std::string error;
+        const std::string connection = CatalogConnectionString(GetSettei2(), kUserCatalog);
+        if (!RunCatalogSql(connection,
+                           "SELECT velm_user_id, velm_user_pwd FROM velm_user_test ORDER BY "
+                           "velm_user_test_id",
+                           {}, &rows, error)) {
+            ADD_FAILURE() << error;
+            return users;
+        }
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+            users.emplace_back(FieldText(rows->Field(0)), FieldText(rows->Field(1)));
+        return users;
+    }
+
+    TempAppFolder folder_;
+};
