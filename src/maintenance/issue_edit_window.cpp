@@ -468,7 +468,9 @@ bool FRM_銘柄修正::ApplyEdit() {
 // what those code page 932 files could not keep as typed is refused before the row is
 // written, so that they never disagree with it. An index issue's name is shown, not typed.
 bool FRM_銘柄修正::CheckTypedTexts() {
-    return (IsIndexEntry() || CheckCp932Box(name_)) && CheckCp932Box(memo_);
+    // memo.ini is read back as Windows reads it, so a memo that came with one of the single
+    // bytes only Windows reads can be applied again as it is.
+    return (IsIndexEntry() || CheckCp932Box(name_)) && CheckCp932Box(memo_, Cp932Reading::Windows);
 }
 
 // The code and the market make up the issue ID, under which its bars, lines, barriers,

@@ -138,7 +138,7 @@ bool EncodeCp932Strict(std::string_view utf8, std::string& cp932) {
     return clean;
 }
 
-size_t FindUnkeptCp932Character(std::string_view utf8) {
+size_t FindUnkeptCp932Character(std::string_view utf8, Cp932Reading reading) {
     for (size_t pos = 0; pos < utf8.size();) {
         const size_t start = pos;
         // ASCII is the same bytes in CP932.
@@ -146,9 +146,10 @@ size_t FindUnkeptCp932Character(std::string_view utf8) {
         const std::string_view character = utf8.substr(start, pos - start);
         std::string bytes;
         std::string back;
-        if (!EncodeCp932Strict(character, bytes) || !DecodeCp932Strict(bytes, back) ||
-            back != character)
-            return start;
+        if (!EncodeCp932Strict(character, bytes)) return start;
+        const bool read = reading == Cp932Reading::Windows ? DecodeCp932Windows(bytes, back)
+                                                           : DecodeCp932Strict(bytes, back);
+        if (!read || back != character) return start;
     }
     return std::string_view::npos;
 }

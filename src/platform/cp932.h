@@ -14,9 +14,11 @@ bool EncodeCp932Strict(std::string_view utf8, std::string& cp932);
 // The byte offset of the first character of utf8 that a CP932 file cannot keep as it is:
 // one without a code, or one whose code reads back as another character ("〜" is written
 // as the code of "～", "¥" as that of "\"). The characters that only DecodeCp932Windows
-// reads back (U+0080, U+F8F0-U+F8F3) count as not kept: the settings and portfolio files
-// are read strictly. npos when the file keeps every character.
-size_t FindUnkeptCp932Character(std::string_view utf8);
+// reads back (U+0080, U+F8F0-U+F8F3) count as kept only for a file read that way (the text
+// stores); the settings and portfolio files are read strictly. npos when the file keeps
+// every character.
+enum class Cp932Reading { Strict, Windows };
+size_t FindUnkeptCp932Character(std::string_view utf8, Cp932Reading reading = Cp932Reading::Strict);
 // CP932 to UTF-8; a byte sequence that is not CP932 becomes "?".
 std::string FromCp932(std::string_view cp932);
 // Strict decode: false when any byte sequence is not CP932.

@@ -423,9 +423,9 @@ void SelectAllText(QWidget* control) {
     if (auto* box = qobject_cast<QLineEdit*>(control)) box->selectAll();
 }
 
-bool CheckCp932Box(QLineEdit* box) {
+bool CheckCp932Box(QLineEdit* box, Cp932Reading reading) {
     const std::string text = box->text().toStdString();
-    size_t end = FindUnkeptCp932Character(text);
+    size_t end = FindUnkeptCp932Character(text, reading);
     if (end == std::string::npos) return true;
     const size_t start = end;
     const char32_t character = NextCodePoint(text, end);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp932.h"
+
 class QAbstractButton;
 class QAbstractItemView;
 class QDateTimeEdit;
@@ -41,8 +43,9 @@ void SelectAllText(QWidget* control);
 // Every box whose text ends up in a code page 932 file ("Settei.ini", "memo.ini", and
 // "News.txt" through the issue names) is checked here before anything is stored: false,
 // with a refusal that names the first character the file could not keep as typed, and that
-// character selected in the box, whose text stays as it is.
-bool CheckCp932Box(QLineEdit* box);
+// character selected in the box, whose text stays as it is. reading is how that file is
+// read back: the text stores keep the single bytes only Windows reads.
+bool CheckCp932Box(QLineEdit* box, Cp932Reading reading = Cp932Reading::Strict);
 void SetEnabledLook(QWidget* control);
 void SetDisabledLook(QWidget* dialog, QWidget* control);
 void EnableByCheck(QWidget* dialog, QAbstractButton* check, QWidget* control);

@@ -43,13 +43,15 @@ TEST_P(IssueAttributes, ATypedCharacterTheFilesCannotKeepIsRefusedByName) {
     }
 }
 
-// What the files keep is stored whole, and the memo read back from "memo.ini" is the row's.
+// What the files keep is stored whole, and the memo read back from "memo.ini" is the row's:
+// "memo.ini" keeps the single bytes only Windows reads (here 0xA0), so a memo that came with
+// one is applied as it is.
 TEST_P(IssueAttributes, TextsTheFilesKeepAreStoredAlikeInTheRowAndTheStore) {
     const std::string id = "1301211";
     ASSERT_NE(Open(5, 5), nullptr);
     ScriptedSink sink;
     const std::string name = "髙島屋ⅰ";
-    const std::string memo = "①㈱～－∥ｶﾅ\\";
+    const std::string memo = "①㈱～－∥ｶﾅ\\\uF8F0";
     CommitText(Get<QLineEdit>("TXT_銘柄名"), name);
     CommitText(Get<QLineEdit>("TXT_メモ"), memo);
     Press("CMD_OK");

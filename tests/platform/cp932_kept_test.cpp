@@ -31,4 +31,17 @@ TEST(Cp932Kept, TheFirstCharacterTheFileCannotKeep) {
     for (const Case& c : cases) EXPECT_EQ(FindUnkeptCp932Character(c.text), c.offset) << c.text;
 }
 
+// The text stores read the single bytes only Windows reads, so a memo that came with one
+// keeps it; what has no code at all is still refused.
+TEST(Cp932Kept, AStoreReadAsWindowsReadsItKeepsItsSingleBytes) {
+    constexpr size_t kAll = std::string::npos;
+    const std::pair<const char*, size_t> cases[] = {
+        {"ok\uF8F0\uF8F1\uF8F2\uF8F3\u0080", kAll},
+        {"メモ\uF8F0café", 12},
+        {"波〜", 3},
+    };
+    for (const auto& [text, offset] : cases)
+        EXPECT_EQ(FindUnkeptCp932Character(text, Cp932Reading::Windows), offset) << text;
+}
+
 }  // namespace
