@@ -3,7 +3,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "foundation/connection_string.h"
@@ -49,11 +51,42 @@ void CloseQtConnection(const QString& name) {
     QSqlDatabase::removeDatabase(name);
 }
 
+std::atomic<IdleSlotsRelease> idleSlotsRelease = nullptr;
+
+// Opens db; answered tells whether a failure came back at once, from the server, rather than
+// after the wait for a server that cannot be reached.
+bool TryOpen(QSqlDatabase& db, bool& answered) {
+    const auto started = std::chrono::steady_clock::now();
+    if (db.open()) return true;
+    answered = std::chrono::steady_clock::now() - started < std::chrono::seconds(1);
+    return false;
+}
+
+// A server that refuses a connection at once may have no free slot for the user, some of them
+// perhaps held idle by this program. Those are let go, a step at a time, and the connection
+// tried again; a slot let go is free only once the server process behind it has ended, a
+// moment later.
+bool OpenLettingIdleSlotsGo(std::string_view connectionString, QSqlDatabase& db) {
+    bool answered = false;
+    if (TryOpen(db, answered)) return true;
+    if (db.driverName() != QLatin1String(kPostgresDriver)) return false;
+    const IdleSlotsRelease release = idleSlotsRelease.load();
+    while (answered && release && release(connectionString)) {
+        for (auto wait = std::chrono::milliseconds(5); answered; wait *= 2) {
+            if (TryOpen(db, answered)) return true;
+            if (wait > std::chrono::milliseconds(320)) break;
+            std::this_thread::sleep_for(wait);
+        }
+    }
+    return false;
+}
+
 // A connection the server ended (a restart, an administrator) is opened anew, so that the
 // statement at hand runs on the server that is back instead of failing on the old socket.
 // One that ended inside a transaction is not: the statements before it are gone, and the
 // caller has to hear so; the next statement opens it anew.
-bool ReopenWhenEnded(QSqlDatabase& db, bool inTransaction, std::string& error) {
+bool ReopenWhenEnded(std::string_view connectionString, QSqlDatabase& db, bool inTransaction,
+                     std::string& error) {
     const PostgresLoss loss = PostgresConnectionLoss(db);
     if (loss == PostgresLoss::None && db.isOpen()) return true;
     if (loss != PostgresLoss::None) CloseConnection(db);
@@ -61,7 +94,7 @@ bool ReopenWhenEnded(QSqlDatabase& db, bool inTransaction, std::string& error) {
         error = kTransactionLostMessage;
         return false;
     }
-    if (db.open()) return true;
+    if (OpenLettingIdleSlotsGo(connectionString, db)) return true;
     error = db.lastError().text().toStdString();
     return false;
 }
@@ -86,7 +119,8 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
     auto& registry = Registry();
     if (const auto found = registry.names.find(connectionString); found != registry.names.end()) {
         db = QSqlDatabase::database(found->second, false);
-        return ReopenWhenEnded(db, registry.inTransaction.count(connectionString) > 0, error);
+        return ReopenWhenEnded(connectionString, db,
+                               registry.inTransaction.count(connectionString) > 0, error);
     }
     const ConnectionFields fields = ParseConnectionString(connectionString);
     const std::string driver = ConnectionField(fields, "driver");
@@ -111,9 +145,13 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
         SetUpPostgresConnection(fields, catalog, db);
     }
     registry.names.emplace(std::string(connectionString), name);
-    if (db.open()) return true;
+    if (OpenLettingIdleSlotsGo(connectionString, db)) return true;
     error = db.lastError().text().toStdString();
     return false;
+}
+
+void SetIdleSlotsRelease(IdleSlotsRelease release) {
+    idleSlotsRelease = release;
 }
 
 bool ConnectCatalog(std::string_view connectionString, std::string& error) {
@@ -178,4 +216,11 @@ void DisconnectFileCatalogs() {
         registry.inTransaction.erase(found->first);
         found = registry.names.erase(found);
     }
+}
+
+std::vector<std::string> ConnectedCatalogs() {
+    std::vector<std::string> catalogs;
+    for (const auto& [text, name] : Registry().names)
+        if (QSqlDatabase::database(name, false).isOpen()) catalogs.push_back(text);
+    return catalogs;
 }

@@ -4,6 +4,7 @@
 // calling thread's connections.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/error_texts.h"
 
@@ -17,6 +18,15 @@ void DisconnectCatalog(std::string_view connectionString);
 void DisconnectAllCatalogs();
 // Closes the connections of the SQLite catalogs only; those of a server stay open.
 void DisconnectFileCatalogs();
+// The connection strings of the catalogs this thread has an open connection of.
+std::vector<std::string> ConnectedCatalogs();
+
+// What the program holds idle on a server, let go one step at a time when the server refuses
+// a connection for want of free slots: true when something was let go, so that one more try
+// may succeed. Installed by the database road, which knows the idle holders; connectionString
+// names the catalog asked for.
+using IdleSlotsRelease = bool (*)(std::string_view connectionString);
+void SetIdleSlotsRelease(IdleSlotsRelease release);
 
 // The open connection of a catalog in db: opened on first use, and opened anew when the
 // server has ended it or it was closed for an answer that did not come. Not inside the

@@ -260,6 +260,67 @@ std::optional<AheadAnswer> TakeReadAhead(const std::string& connectionString,
     return answer;
 }
 
+thread_local DeadlockRetry* deadlockRetry = nullptr;
+
+}  // namespace
+
+struct DeadlockRetryAccess {
+    // The retry of this thread, when it covers writes to the catalog.
+    static DeadlockRetry* Covering(const CatalogConnection& connection) {
+        DeadlockRetry* retry = deadlockRetry;
+        if (!retry || retry->connection_.ConnectionString != connection.ConnectionString ||
+            !InOwnTransaction(connection.ConnectionString))
+            return nullptr;
+        return retry;
+    }
+    static void Ran(DeadlockRetry& retry, const BoundStatement& statement) {
+        retry.ran_.push_back(statement);
+    }
+    // The transaction rolled back and begun again, with its writes before the failing one run
+    // again; false with the failure in error. Once for each transaction.
+    static bool BeginAgain(DeadlockRetry& retry, QSqlDatabase& db, std::string& error) {
+        if (retry.retried_) return false;
+        retry.retried_ = true;
+        std::string failure;
+        if (!RunOnOpenConnection(db, "ROLLBACK", {}, nullptr, failure) ||
+            !RunOnOpenConnection(db, "BEGIN", {}, nullptr, failure))
+            return false;
+        size_t ran = 0;
+        if (PGconn* handle = PostgresHandle(db)) {
+            CountRoundTrip();
+            ran = RunPipelineOnPostgres(handle, retry.ran_, failure, nullptr);
+        } else {
+            while (ran < retry.ran_.size() &&
+                   RunOnOpenConnection(db, retry.ran_[ran].Text, retry.ran_[ran].Parameters,
+                                       nullptr, failure))
+                ++ran;
+        }
+        if (ran == retry.ran_.size()) return true;
+        error = failure;
+        return false;
+    }
+};
+
+namespace {
+
+// Whether a write failed because its engine ended the transaction for a deadlock.
+bool DeadlockEnded(QSqlDatabase& db, const std::string& error) {
+    if (sqlite3* handle = SqliteHandle(db))
+        return (sqlite3_extended_errcode(handle) & 0xff) == SQLITE_BUSY &&
+               !sqlite3_get_autocommit(handle);
+    return PostgresDeadlock(error);
+}
+
+// A write that failed because its engine ended the transaction for a deadlock, run again
+// with the transaction's earlier writes when a retry covers it: true when it then ran.
+template <typename Rerun>
+bool RanAfterDeadlock(const CatalogConnection& connection, const std::string& statement,
+                      QSqlDatabase& db, std::string& error, Rerun rerun) {
+    DeadlockRetry* retry = DeadlockRetryAccess::Covering(connection);
+    if (!retry || IsRead(statement) || !DeadlockEnded(db, error)) return false;
+    return DeadlockRetryAccess::BeginAgain(*retry, db, error) && rerun();
+}
+
 // A statement's failure shown, but the loss of a transaction's connection once: the
 // statements that its owner still sends before rolling back fail without a word.
 void TellFailure(std::string_view connectionString, const std::string& error) {
@@ -284,10 +345,13 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
     RewriteStatement(statement);
     const bool checkBeside = beside && beside->Sent();
     const std::function<void()> judge = [&] { beside->Passed(); };
-    const bool ran = run(db, error, checkBeside ? &judge : nullptr);
+    bool ran = run(db, error, checkBeside ? &judge : nullptr);
     // A statement refused before it was sent leaves the check's answer still to read. A
     // failed check has told the user why, and the statement's own answer is dropped.
     if (checkBeside && !beside->Passed()) return false;
+    if (!ran)
+        ran = RanAfterDeadlock(connection, statement, db, error,
+                               [&] { return run(db, error, nullptr); });
     if (ran) return true;
     TellFailure(connection.ConnectionString, error);
     return false;
@@ -344,6 +408,8 @@ namespace {
 struct KeptThread {
     std::function<void()> Job;  // set while a use runs on the thread
     bool Quit = false;
+    bool Holding = false;  // idle with the connections of its last use
+    bool Release = false;  // asked to let them go now
     std::thread Thread;
 };
 
@@ -382,25 +448,86 @@ void Serve(KeptThread& kept) {
     ThreadReadConnections connections;
     Pool& pool = ThePool();
     std::unique_lock lock(pool.Mutex);
+    const auto given = [&] { return kept.Job || kept.Quit || kept.Release; };
     for (;;) {
-        const auto given = [&] { return kept.Job || kept.Quit; };
-        if (!pool.Changed.wait_for(lock, kIdleConnections, given)) {
+        if (!kept.Holding)
+            pool.Changed.wait(lock, given);
+        else if (!pool.Changed.wait_for(lock, kIdleConnections, given))
+            kept.Release = true;
+        if (kept.Release) {
             lock.unlock();
             DisconnectAllCatalogs();
             lock.lock();
+            kept.Release = false;
+            kept.Holding = false;
+            pool.Changed.notify_all();
+            continue;
         }
         // A use given before the stop runs first, so that its caller's wait ends.
-        pool.Changed.wait(lock, given);
         if (!kept.Job) return;
         const std::function<void()> job = kept.Job;
         lock.unlock();
         job();
         connections.EndUse();
+        const bool holding = !ConnectedCatalogs().empty();
         lock.lock();
         kept.Job = nullptr;
+        kept.Holding = holding;
         pool.Changed.notify_all();
     }
 }
+
+// The kept threads with nothing to do let their connections go; true when any held some.
+// Returns once they have.
+bool ReleaseIdleThreads() {
+    Pool& pool = ThePool();
+    std::unique_lock lock(pool.Mutex);
+    bool any = false;
+    for (auto& kept : pool.Threads) {
+        if (kept->Job || !kept->Holding) continue;
+        kept->Release = true;
+        any = true;
+    }
+    if (!any) return false;
+    pool.Changed.notify_all();
+    pool.Changed.wait(lock, [&] {
+        return std::none_of(pool.Threads.begin(), pool.Threads.end(),
+                            [](const auto& kept) { return kept->Release; });
+    });
+    return true;
+}
+
+// While a read is sent ahead: a read ahead is worth no other connection of the thread.
+thread_local bool sendingAhead = false;
+
+// One connection of this thread that nothing uses now let go, with the read sent ahead on it:
+// none of a worker, whose connections are its whole set; never the user catalog's, which
+// every statement's check needs, nor the connection of a transaction. Not while the user
+// catalog is asked for (the statement whose check asks for it holds its own connection), nor
+// for a read sent ahead, which is worth no other connection.
+bool LetOwnIdleConnectionGo(std::string_view asked) {
+    if (workerReading || sendingAhead) return false;
+    const std::string user = UserConnectionString();
+    if (asked == user) return false;
+    for (const std::string& connectionString : ConnectedCatalogs()) {
+        if (connectionString == asked || connectionString == user ||
+            EngineOf(connectionString) != SqlEngine::Postgres || InOwnTransaction(connectionString))
+            continue;
+        ForgetReadAhead(connectionString);
+        DisconnectCatalog(connectionString);
+        return true;
+    }
+    return false;
+}
+
+// A server that has no free slot for the user: the kept threads' idle connections go first,
+// then this thread's own idle ones, so that no window of the program is refused a connection
+// that the program itself holds idle.
+bool LetIdleSlotsGo(std::string_view asked) {
+    return ReleaseIdleThreads() || LetOwnIdleConnectionGo(asked);
+}
+
+const bool idleSlotsReleaseInstalled = (SetIdleSlotsRelease(&LetIdleSlotsGo), true);
 
 }  // namespace
 
@@ -540,24 +667,33 @@ BatchResult ExecuteBatch(const CatalogConnection& connection,
     BatchResult result;
     if (statements.empty()) return result;
     for (BoundStatement& statement : statements) RewriteStatement(statement.Text);
+    const auto runOn = [&](QSqlDatabase& db, WhileAnswering between) {
+        result.Succeeded = 0;
+        if (PGconn* handle = PostgresHandle(db); handle && PostgresInTransaction(handle)) {
+            CountRoundTrip();
+            result.Succeeded = RunPipelineOnPostgres(handle, statements, result.Error,
+                                                     between ? *between : nullptr);
+            return result.Succeeded == statements.size();
+        }
+        if (between) (*between)();
+        while (result.Succeeded < statements.size() &&
+               RunOnOpenConnection(db, statements[result.Succeeded].Text,
+                                   statements[result.Succeeded].Parameters, nullptr, result.Error))
+            ++result.Succeeded;
+        return result.Succeeded == statements.size();
+    };
     // The batch passes the road as its first statement: a write, so on PostgreSQL the check
     // travels beside it only inside a transaction.
     std::string first = statements.front().Text;
     const bool reached = RunStatement(
         connection, first, [&](QSqlDatabase& db, std::string& error, WhileAnswering between) {
-            if (PGconn* handle = PostgresHandle(db); handle && PostgresInTransaction(handle)) {
-                CountRoundTrip();
-                result.Succeeded = RunPipelineOnPostgres(handle, statements, result.Error,
-                                                         between ? *between : nullptr);
-            } else {
-                if (between) (*between)();
-                while (result.Succeeded < statements.size() &&
-                       RunOnOpenConnection(db, statements[result.Succeeded].Text,
-                                           statements[result.Succeeded].Parameters, nullptr,
-                                           result.Error))
-                    ++result.Succeeded;
-            }
             (void)error;
+            if (!runOn(db, between))
+                RanAfterDeadlock(connection, first, db, result.Error,
+                                 [&] { return runOn(db, nullptr); });
+            if (DeadlockRetry* retry = DeadlockRetryAccess::Covering(connection))
+                for (size_t i = 0; i < result.Succeeded; ++i)
+                    DeadlockRetryAccess::Ran(*retry, statements[i]);
             // A failing statement is the caller's to show.
             return true;
         });
@@ -581,8 +717,25 @@ bool ExecuteSql(const CatalogConnection& connection, std::string& statement,
                                                      between);
                       }))
         return false;
+    if (DeadlockRetry* retry = DeadlockRetryAccess::Covering(connection);
+        retry && !IsRead(statement))
+        DeadlockRetryAccess::Ran(*retry, {statement, parameters});
     recordset = std::move(result);
     return true;
+}
+
+DeadlockRetry::DeadlockRetry(const CatalogConnection& connection)
+    : connection_(connection), previous_(deadlockRetry) {
+    deadlockRetry = this;
+}
+
+DeadlockRetry::~DeadlockRetry() {
+    deadlockRetry = previous_;
+}
+
+void DeadlockRetry::Committed() {
+    ran_.clear();
+    retried_ = false;
 }
 
 bool SendReadAhead(const CatalogConnection& connection, const std::string& statement,
@@ -599,7 +752,10 @@ bool SendReadAhead(const CatalogConnection& connection, const std::string& state
     ForgetReadAhead(connection.ConnectionString);
     QSqlDatabase db;
     std::string error;
-    if (!OpenQtConnection(connection.ConnectionString, db, error)) return false;
+    sendingAhead = true;
+    const bool open = OpenQtConnection(connection.ConnectionString, db, error);
+    sendingAhead = false;
+    if (!open) return false;
     PGconn* handle = PostgresHandle(db);
     if (!handle) return false;
     ReadAhead& ahead = readsAhead.emplace_back();

@@ -91,6 +91,32 @@ class DeferredWrites {
     std::vector<BoundStatement> kept_;
 };
 
+// The writes of a transaction on one catalog, kept while it lasts, so that a transaction that
+// the engine ends to break a deadlock with another one runs again, once, before anything is
+// said: rolled back, it lets the other one finish; begun again, its writes so far run again,
+// and then the one that failed. PostgreSQL ends one of two transactions that wait for each
+// other; SQLite refuses a write to a transaction that has read while another one writes. It
+// covers the writes the thread sends to the catalog inside a transaction (ExecuteSql,
+// ExecuteBatch) while the object lives on that thread.
+class DeadlockRetry {
+  public:
+    explicit DeadlockRetry(const CatalogConnection& connection);
+    ~DeadlockRetry();
+    DeadlockRetry(const DeadlockRetry&) = delete;
+    DeadlockRetry& operator=(const DeadlockRetry&) = delete;
+
+    // The transaction ended: the writes that follow are the next one's, which may run again
+    // once in its turn.
+    void Committed();
+
+  private:
+    friend struct DeadlockRetryAccess;
+    CatalogConnection connection_;
+    std::vector<BoundStatement> ran_;
+    bool retried_ = false;
+    DeadlockRetry* previous_;
+};
+
 // A read of numbers sent ahead, on PostgreSQL, so that the server works on it while the
 // program does something else: the statement goes out on its catalog's connection now, and
 // the next ExecuteNumberSql of the same text and values on this thread takes its answer

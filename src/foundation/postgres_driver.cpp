@@ -163,12 +163,21 @@ namespace {
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 using Clock = std::chrono::steady_clock;
 
+// The last failure this thread read from the server: its message and its error code.
+struct ServerFailure {
+    std::string Message;
+    std::string Code;
+};
+thread_local ServerFailure lastFailure;
+
 // The message of a failed answer (or of the connection, when there is none), without the
 // line end libpq puts after it.
 std::string FailureMessage(const PGresult* answer, PGconn* handle) {
     std::string message = answer ? PQresultErrorMessage(answer) : PQerrorMessage(handle);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
+    const char* code = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+    lastFailure = {message, code ? code : ""};
     return message;
 }
 
@@ -535,6 +544,11 @@ bool RunOnPostgres(PGconn* handle, const std::string& statement,
                    const std::vector<FieldValue>& parameters, RecordsetPtr* recordset,
                    std::string& error) {
     return PostgresCall(handle, statement, parameters).Receive(recordset, error);
+}
+
+bool PostgresDeadlock(const std::string& error) {
+    // The server's code for a transaction it ended to break a deadlock.
+    return !error.empty() && lastFailure.Message == error && lastFailure.Code == "40P01";
 }
 
 void ForgetPostgresStatements(const QSqlDatabase& db) {

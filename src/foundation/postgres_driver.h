@@ -99,6 +99,10 @@ class PostgresCall {
 size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& statements,
                              std::string& error, const std::function<void()>& between);
 
+// Whether error, as this thread last read it from the server, says the server ended the
+// statement's transaction to break a deadlock with another one.
+bool PostgresDeadlock(const std::string& error);
+
 // Runs one statement with its parameters bound in order to the "?" markers; the rows go
 // into recordset when one is asked for. False with the server's message in error.
 bool RunOnPostgres(PGconn* handle, const std::string& statement,

@@ -71,6 +71,14 @@ bool ExecuteOnDaily(std::string statement, const std::vector<FieldValue>& parame
     return ExecuteSql(Database().DailyConnection, statement, none, parameters);
 }
 
+// The first count records of the run kept, those after them dropped.
+void KeepRecords(size_t count) {
+    ATecState& atec = ATec();
+    if (atec.ATecTable.size() <= count) return;
+    atec.ATecTable.resize(count);
+    atec.ATecCount = static_cast<int16_t>(count);
+}
+
 // The run's writes on the daily catalog: a transaction that commits every kCommitEvery
 // issues and at the end, and a savepoint per issue. On PostgreSQL a failing statement
 // would abort the whole transaction; taken back to the issue's savepoint, it costs only
@@ -84,8 +92,14 @@ class RunWrites {
     bool Commit() {
         const bool committed = transaction_ && transaction_->Commit();
         transaction_.reset();
-        return committed;
+        if (!committed) return false;
+        recordsCommitted_ = ATec().ATecTable.size();
+        retry_.Committed();
+        return true;
     }
+    // The records of the issues whose writes went back with a transaction dropped: the file
+    // and the compound search hold the results of stored rows only.
+    void DropUncommittedRecords() const { KeepRecords(recordsCommitted_); }
     bool CommitAndBegin() { return Commit() && Begin(); }
     // The writes since the last commit taken back, the run ending.
     void Abandon() {
@@ -124,6 +138,9 @@ class RunWrites {
         return open;
     }
     std::optional<TransactionGuard> transaction_;
+    size_t recordsCommitted_ = 0;
+    // A batch that the server ends for a deadlock with another PC's transaction runs again.
+    DeadlockRetry retry_{Database().DailyConnection};
 };
 
 // The newest bar's figures that the analysis row carries.
@@ -424,10 +441,10 @@ bool ConnectCatalogs(const std::vector<std::string>& catalogs) {
 // order; what was computed ahead of a stop is dropped with the workers.
 //
 // A shared server grants a limited number of connections, and other programs hold some:
-// each worker takes its connections before its first issue, and one that the server
-// refuses leaves the issues to the others. The run goes on with the workers the server
-// grants; the last one standing works whatever it is granted, so that a server that
-// grants none ends the run with its refusal told once.
+// each worker takes its whole set of connections before its first issue, or none. One that
+// the server refuses lets its connections go and leaves the issues to the others; the run goes
+// on with the workers the server grants, and where it grants none a whole set, the main thread
+// does the work alone, through its own connections, taken before the workers take theirs.
 class IssueWorkers {
   public:
     IssueWorkers(const std::vector<IssueInput>& issues, const RunInputs& run, int threads)
@@ -435,10 +452,9 @@ class IssueWorkers {
           run_(run),
           catalogs_(CatalogsRead(issues, run)),
           work_(issues.size()),
-          standing_(threads),
+          workerCount_(threads),
+          attempting_(threads),
           window_(static_cast<size_t>(threads) * 4) {
-        // The main thread's reads after the run, which bring its records to the last issue,
-        // take their connections before the workers take theirs.
         ConnectCatalogs(catalogs_);
         const KagiAnalysisState& main = KagiAnalysis();
         threads_.emplace(threads, [this, families = main.Families, today = main.Today] {
@@ -455,6 +471,14 @@ class IssueWorkers {
     }
     IssueWorkers(const IssueWorkers&) = delete;
     IssueWorkers& operator=(const IssueWorkers&) = delete;
+
+    // Whether a worker took its whole set of connections: waits until one has, or every one
+    // has stepped aside.
+    bool AnyStanding() {
+        std::unique_lock lock(mutex_);
+        decided_.wait(lock, [&] { return standing_ > 0 || stepped_ == workerCount_; });
+        return standing_ > 0;
+    }
 
     // The work of issue k, waited for with the progress window live.
     IssueWork Take(size_t k) {
@@ -514,16 +538,36 @@ class IssueWorkers {
         }
     }
 
-    // False when this worker steps aside: a connection was refused and another worker
-    // stands. Its connections close, so that the slots it got go to the others.
+    // False when this worker steps aside: a connection was refused.
     bool TakeConnections() {
-        if (ConnectCatalogs(catalogs_)) return true;
+        bool whole = ConnectCatalogs(catalogs_);
+        if (!whole) DisconnectAllCatalogs();
         {
             const std::lock_guard lock(mutex_);
-            if (standing_ == 1) return true;
-            --standing_;
+            --attempting_;
         }
+        if (!whole) whole = TakeConnectionsAgain();
+        {
+            const std::lock_guard lock(mutex_);
+            ++(whole ? standing_ : stepped_);
+        }
+        decided_.notify_all();
+        return whole;
+    }
+
+    // Workers granted part of a set each can hold the slots that another one lacks: once a
+    // refused worker has let its part go, it tries once more, one refused worker at a time.
+    // A try refused while no worker holds part of a set shows that no whole set is left.
+    bool TakeConnectionsAgain() {
+        const std::lock_guard oneAtATime(retrying_);
+        {
+            const std::lock_guard lock(mutex_);
+            if (exhausted_) return false;
+        }
+        if (ConnectCatalogs(catalogs_)) return true;
         DisconnectAllCatalogs();
+        const std::lock_guard lock(mutex_);
+        exhausted_ = attempting_ == 0;
         return false;
     }
 
@@ -533,10 +577,16 @@ class IssueWorkers {
     std::mutex mutex_;
     std::condition_variable handedOut_;
     std::condition_variable finished_;
+    std::condition_variable decided_;
+    std::mutex retrying_;
     std::vector<std::optional<IssueWork>> work_;
     size_t handed_ = 0;  // issues handed out: those before it
     size_t next_ = 0;    // the next issue a worker takes
-    int standing_;       // workers that have not stepped aside
+    const int workerCount_;
+    int standing_ = 0;  // workers with their whole set of connections
+    int stepped_ = 0;   // workers that stepped aside
+    int attempting_;    // workers still in their first try
+    bool exhausted_ = false;
     bool stop_ = false;
     bool sessionLost_ = false;
     const size_t window_;
@@ -744,7 +794,10 @@ bool RunIssues(const std::vector<IssueInput>& issues, const RunInputs& run, RunW
                int threads) {
     QProgressBar* bar = ProgressWindow().Bar();
     std::optional<IssueWorkers> workers;
-    if (threads > 1) workers.emplace(issues, run, threads);
+    if (threads > 1) {
+        workers.emplace(issues, run, threads);
+        if (!workers->AnyStanding()) workers.reset();
+    }
     RunProgress progress;
     // Whatever way the run ends, no read ahead is left pending on a connection.
     struct DropReadsAhead {
@@ -778,6 +831,8 @@ bool RunIssues(const std::vector<IssueInput>& issues, const RunInputs& run, RunW
         if (!writes.CommitAndBegin()) return false;
     }
     if (kept) kept->Send(writes);
+    // An issue's record stays only beside its row: the turn that ended the run wrote none.
+    KeepRecords(static_cast<size_t>(progress.Done));
     // Workers, or kept turns sent back, leave the main thread's records on another issue.
     if ((workers || kept) && !issues.empty() && !progress.Refused) {
         workers.reset();
@@ -890,6 +945,7 @@ bool RunAnalysisLoop(const std::string& sql, int threads) {
               RunTrapped([&] { run.StartDate = DateToNum(Settei().Record.UserSettei.DPC_開始); }) &&
               RunIssues(IssuesOf(*rows), run, writes, ThreadsOfRun(threads));
     if (!writes.Commit()) ok = false;
+    writes.DropUncommittedRecords();
     // Whatever the end, the file holds the records this run wrote, counted as many. A run
     // that wrote none has no results of its own: the earlier ones stay, in the file and for
     // the compound search.
@@ -927,12 +983,19 @@ bool WriteAnalysisRow(const std::string& issueId) {
 }
 
 bool ResetAnalysisFlags() {
+    std::string statement = std::string("UPDATE ") + kIssueAttrTable +
+                            " SET 斜線D = 0, 関門D = 0   , 斜線M = 0, 関門M = 0";
+    // On the server the reset takes the rows in 銘柄ID order, the order in which the turns of
+    // every run take them, so that two runs at once wait for each other and never deadlock;
+    // a bare UPDATE takes them in the order they are stored, which each write changes. SQLite
+    // lets one writer at a time into the whole file.
+    if (EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres)
+        statement += std::string(" WHERE 銘柄ID IN (SELECT 銘柄ID FROM ") + kIssueAttrTable +
+                     " ORDER BY 銘柄ID FOR UPDATE)";
     // A failure has been shown and does not stop the run; on PostgreSQL it is taken back so
     // that the transaction goes on.
     RunWrites::BeginIssue();
-    if (!ExecuteOnDaily(std::string("UPDATE ") + kIssueAttrTable +
-                        " SET 斜線D = 0, 関門D = 0   , 斜線M = 0, 関門M = 0"))
-        RunWrites::TakeBackIssue();
+    if (!ExecuteOnDaily(statement)) RunWrites::TakeBackIssue();
     RunWrites::EndIssue();
     return true;
 }

@@ -56,6 +56,35 @@ class AnalysisRunFixture : public testing::TestWithParam<TestEngine> {
         return FirstColumnTexts(
             Daily("SELECT 銘柄ID FROM TBL銘柄属性 " + where + " ORDER BY 銘柄ID"));
     }
+    // Every issue's attribute row, each field as text.
+    std::vector<std::string> AttributeRows() {
+        std::vector<std::string> rows;
+        RecordsetPtr rs = Daily("SELECT * FROM TBL銘柄属性 ORDER BY 銘柄ID");
+        for (int r = 0; rs && r < rs->RecordCount(); ++r) {
+            std::string row;
+            for (const FieldValue& field : rs->Row(r)) row += FieldText(field) + "|";
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // Refuses the row write of one issue, as a failing statement on the server would.
+    void RefuseRowWriteOf(const std::string& id) {
+        if (GetParam() == TestEngine::Sqlite) {
+            Daily(
+                "CREATE TRIGGER refuse_row BEFORE UPDATE OF 法則 ON TBL銘柄属性 WHEN NEW.銘柄ID = "
+                "'" +
+                id + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            return;
+        }
+        Daily(
+            "CREATE OR REPLACE FUNCTION refuse_row() RETURNS trigger AS 'BEGIN RAISE EXCEPTION "
+            "''refused''; "
+            "END' LANGUAGE plpgsql");
+        Daily(
+            "CREATE TRIGGER refuse_row BEFORE UPDATE OF 法則 ON TBL銘柄属性 FOR EACH ROW WHEN "
+            "(NEW.銘柄ID = '" +
+            id + "') EXECUTE FUNCTION refuse_row()");
+    }
     static std::string ATecBytes() {
         std::string bytes;
         ReadWholeFile(AppPath() + kATecFileName, bytes);

@@ -61,7 +61,6 @@ class ManualAnalysisTest : public AnalysisRunFixture {
         std::sort(ids.begin(), ids.end());
         return ids;
     }
-    // Refuses the row write of one issue, as a failing statement on the server would.
     // Each flag write of the issue that stays leaves a row in flag_writes.
     void LogFlagWritesOf(const std::string& id) {
         Daily("CREATE TABLE IF NOT EXISTS flag_writes (id TEXT)");
@@ -80,23 +79,6 @@ class ManualAnalysisTest : public AnalysisRunFixture {
             "CREATE TRIGGER log_flags AFTER UPDATE OF 斜線D ON TBL銘柄属性 FOR EACH ROW WHEN "
             "(NEW.銘柄ID = '" +
             id + "') EXECUTE FUNCTION log_flags()");
-    }
-    void RefuseRowWriteOf(const std::string& id) {
-        if (GetParam() == TestEngine::Sqlite) {
-            Daily(
-                "CREATE TRIGGER refuse_row BEFORE UPDATE OF 法則 ON TBL銘柄属性 WHEN NEW.銘柄ID = "
-                "'" +
-                id + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
-            return;
-        }
-        Daily(
-            "CREATE OR REPLACE FUNCTION refuse_row() RETURNS trigger AS 'BEGIN RAISE EXCEPTION "
-            "''refused''; "
-            "END' LANGUAGE plpgsql");
-        Daily(
-            "CREATE TRIGGER refuse_row BEFORE UPDATE OF 法則 ON TBL銘柄属性 FOR EACH ROW WHEN "
-            "(NEW.銘柄ID = '" +
-            id + "') EXECUTE FUNCTION refuse_row()");
     }
 };
 
@@ -245,15 +227,15 @@ TEST_P(ManualAnalysisTest, ACancelKeepsExactlyTheIssuesDoneAndCountsThem) {
     const std::vector<std::string> ids = Ids();
     ASSERT_GE(ids.size(), 12u);
     // The user's cancel once ten issues are done: the eleventh has its indicators, then
-    // the run stops before its kagi work.
+    // the run stops before its kagi work, and before its row: its record goes.
     const QObject user;  // the connection ends with the test
     QObject::connect(ProgressWindow().Bar(), &QProgressBar::valueChanged, &user, [](int done) {
         if (done == 10) Progress().CancelRequested = -1;
     });
     EXPECT_FALSE(RunManualAnalysis());
-    EXPECT_EQ(ATec().ATecCount, 11);
+    EXPECT_EQ(ATec().ATecCount, 10);
     const std::string bytes = ATecBytes();
-    EXPECT_EQ(HeadCount(bytes), 11);
+    EXPECT_EQ(HeadCount(bytes), 10);
     EXPECT_EQ(bytes, EncodeATec(ATec().ATecTable));
     const std::vector<std::string> written(ids.begin(), ids.begin() + 10);
     EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), written);
@@ -273,11 +255,11 @@ TEST_P(ManualAnalysisTest, AFailingRowWriteEndsTheRunAndKeepsTheIssuesBefore) {
     EXPECT_TRUE(sink_.AllShown());
     const std::vector<std::string> before(ids.begin(), ids.begin() + 4);
     EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), before);
-    // Its flags stay beside its record (the reset and the issue's own write); the file
-    // counts the records written.
+    // Its flags stay (the reset and the issue's own write), but not its record, whose row
+    // is not stored; the file counts the records kept.
     EXPECT_EQ(Daily("SELECT COUNT(*) FROM flag_writes")->Number(0), 2);
     EXPECT_EQ(HeadCount(ATecBytes()), ATec().ATecCount);
-    EXPECT_EQ(ATec().ATecCount, 5);
+    EXPECT_EQ(ATec().ATecCount, 4);
 }
 
 // A refused flag write is shown, takes back only that issue's flags, and the run goes on:
@@ -440,12 +422,7 @@ TEST_P(ManualAnalysisTest, ARunOnManyThreadsLeavesWhatARunOnOneLeaves) {
             EXPECT_TRUE(sink_.AllShown()) << c.name;
             trace.Messages.assign(sink_.Shown().begin() + shownBefore, sink_.Shown().end());
             trace.File = ATecBytes();
-            RecordsetPtr rs = Daily("SELECT * FROM TBL銘柄属性 ORDER BY 銘柄ID");
-            for (int r = 0; rs && r < rs->RecordCount(); ++r) {
-                std::string row;
-                for (const FieldValue& field : rs->Row(r)) row += FieldText(field) + "|";
-                trace.Rows.push_back(row);
-            }
+            trace.Rows = AttributeRows();
             const SignalState& hits = Signals();
             for (int32_t i = 0; i < hits.SignalHitCount; ++i)
                 trace.Hits.push_back(hits.SignalHitList[i].IssueCode + " " +

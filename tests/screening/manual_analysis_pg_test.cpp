@@ -7,10 +7,15 @@ INSTANTIATE_TEST_SUITE_P(Postgres, ManualAnalysisTest, testing::Values(TestEngin
 // On the shared server the writes of the turns that show nothing go out together, the
 // session check beside them. When another PC signs in after the last turn and before they go
 // out, the run ends with the session-lost message and nothing of the batch stays: neither
-// the flags' reset nor a row.
+// the flags' reset nor a row, nor a record in the file or for the compound search.
 TEST_P(ManualAnalysisTest, ASignInElsewhereBeforeTheBatchGoesOutLeavesNothingOfIt) {
     AllOptions(1);
     const std::vector<std::string> ids = Ids();
+    const std::vector<ATecRecord> earlier = {{"1301211", -1, 0, -1, 1.5, 2.5}};
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(AppPath() + kATecFileName, EncodeATec(earlier), error));
+    ATec().ATecTable = earlier;
+    ATec().ATecCount = 1;
     int exits = 0;
     SetSessionLostExit([&exits] { ++exits; });
     const SigninState mine = Signin();
@@ -34,4 +39,6 @@ TEST_P(ManualAnalysisTest, ASignInElsewhereBeforeTheBatchGoesOutLeavesNothingOfI
     Signin() = theirs;
     EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), std::vector<std::string>{});
     EXPECT_EQ(Ids("WHERE 斜線D = 1 AND 関門D = 1 AND 斜線M = 1 AND 関門M = 1"), ids);
+    EXPECT_EQ(ATecBytes(), EncodeATec(earlier));
+    EXPECT_EQ(ATec().ATecTable, earlier);
 }

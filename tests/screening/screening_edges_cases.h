@@ -3,13 +3,16 @@
 // that analyses nothing, a volume at the largest double, issues that never turned.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/database.h"
+#include "foundation/issue_edit_queue.h"
 #include "foundation/issue_list.h"
 #include "foundation/settings.h"
 #include "foundation/sql_builders.h"
@@ -23,6 +26,7 @@
 #include "screening/manual_analysis.h"
 #include "screening/state.h"
 #include "support/market_fixture.h"
+#include "support/other_pc.h"
 #include "support/scripted_sink.h"
 
 class ScreeningEdgesTest : public AnalysisRunFixture {
@@ -57,6 +61,95 @@ TEST_P(ScreeningEdgesTest, ARunThatAnalysesNothingLeavesTheEarlierResults) {
     EXPECT_EQ(ATecBytes(), bytes);
     EXPECT_EQ(ATec().ATecTable, earlier);
     EXPECT_EQ(ATec().ATecCount, 2);
+}
+
+// A run that ends at an issue whose row is not stored keeps the records of the issues before
+// it and none of that issue: a run that stores no row leaves the file as it was, and the
+// earlier results for the compound search.
+TEST_P(ScreeningEdgesTest, TheFileHoldsOnlyTheRecordsOfIssuesWhoseRowsAreStored) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 5u);
+    for (const size_t failing : {size_t{0}, size_t{4}}) {
+        SCOPED_TRACE(failing);
+        if (failing != 0) SetUp();  // a fresh market for each case
+        const std::vector<ATecRecord> earlier = EarlierResults();
+        const std::string bytes = ATecBytes();
+        RefuseRowWriteOf(ids[failing]);
+        sink_.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
+        EXPECT_FALSE(RunManualAnalysis());
+        EXPECT_TRUE(sink_.AllShown());
+        const std::vector<std::string> stored(ids.begin(), ids.begin() + failing);
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), stored);
+        if (stored.empty()) {
+            EXPECT_EQ(ATecBytes(), bytes);
+            EXPECT_EQ(ATec().ATecTable, earlier);
+            continue;
+        }
+        std::vector<std::string> recorded;
+        for (const ATecRecord& record : ATec().ATecTable) recorded.push_back(record.銘柄ID);
+        EXPECT_EQ(recorded, stored);
+        EXPECT_EQ(ATec().ATecCount, static_cast<int16_t>(failing));
+        EXPECT_EQ(ATecBytes(), EncodeATecOver(ATec().ATecTable, bytes));
+    }
+}
+
+// Two PCs' analysis runs at once: the other PC's run is part way through a batch, holding the
+// rows of its issues so far, when this PC's run begins. This run waits for that batch, which
+// goes on without waiting for this run: the server's rows are stored in the order the other
+// way round to the issues', the order a bare UPDATE takes them in. And should a writer take
+// the rows the other way round, so that the server ends this run's batch for a deadlock, the
+// batch runs again before anything is said.
+TEST_P(ScreeningEdgesTest, TwoRunsAtOnceNeverDeadlock) {
+    const bool server = GetParam() == TestEngine::Postgres;
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 6u);
+    const std::string last = ids.back();
+    const struct {
+        const char* name;
+        std::vector<std::string> taken;  // by the other PC, in this order
+        std::string next;                // the other PC's next write, once this run waits
+        bool reversedStore;
+        bool serverOnly;
+    } cases[] = {
+        {"another run's batch", {ids[3], ids[4], ids[5]}, ids[6], true, false},
+        {"a writer that takes the rows the other way round", {last}, ids[0], false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.serverOnly && !server) continue;
+        if (&c != cases) SetUp();  // a fresh market for each case
+        if (server) {
+            std::vector<std::string> order = ids;
+            if (c.reversedStore) std::reverse(order.begin(), order.end());
+            for (const std::string& id : order)
+                Daily("UPDATE TBL銘柄属性 SET メモ = メモ WHERE 銘柄ID = ?", {id});
+            ASSERT_EQ(FirstColumnTexts(Daily("SELECT 銘柄ID FROM TBL銘柄属性")), order);
+        }
+        const int64_t pid = server ? BackendPid(Database().DailyConnection) : 0;
+        OtherPc other(Database().DailyConnection, [&](OtherPc& pc) {
+            const std::string flags =
+                "UPDATE TBL銘柄属性 SET 斜線D = 0, 関門D = 0   , 斜線M = 0, 関門M = 0 WHERE 銘柄ID "
+                "= ?";
+            pc.Sql("BEGIN");
+            for (const std::string& id : c.taken) pc.Sql(flags, {id});
+            pc.Mark();
+            if (server) {
+                // The other run's next write must find its row free: a deadlock would hold
+                // it until the server ends one of the two.
+                if (c.reversedStore) pc.Sql("SET LOCAL lock_timeout = '500ms'");
+                EXPECT_TRUE(pc.AwaitLockWaitOf(pid));
+                pc.Sql(flags, {c.next});
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            pc.Sql("COMMIT");
+        });
+        ASSERT_TRUE(other.AwaitMark());
+        EXPECT_TRUE(RunManualAnalysis());
+        EXPECT_EQ(other.Failures(), std::vector<std::string>{});
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), ids);
+    }
 }
 
 // The largest volume a double holds is written as it is: its fifteen-digit form would read
