@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/database.h"
+#include "foundation/issue_edit_queue.h"
 #include "foundation/selection.h"
 #include "foundation/sql_builders.h"
 #include "foundation/trap.h"
@@ -139,6 +140,8 @@ void DeleteIssuesLoop() {
                 case Deleted::Done:
                     break;
                 case Deleted::Failed:
+                    // The engine's description has been shown; the program's own follows.
+                    MsgWarn(kUpdateFailedMessage);
                     return;
                 case Deleted::Interrupted:
                     end = LoopEnd::Interrupted;

@@ -462,7 +462,10 @@ bool FRM_銘柄修正::WriteIssueEdits() {
     QueueIssueEdit(kField注目, 0, std::to_string(newWatch_));
     QueueIssueEdit(kField業種コード, 0, GetIndustryInput());
     QueueIssueEdit(kField市場コード, 0, marketCode);
-    if (!MakeIssueUpdateSql(IssueEdits().EditQueue, e.IssueId)) return false;
+    if (!MakeIssueUpdateSql(IssueEdits().EditQueue, e.IssueId)) {
+        MsgWarn(kUpdateFailedMessage);
+        return false;
+    }
 
     TextStoreState& stores = TextStores();
     stores.MemoText = ReplaceIssueValueLine(stores.MemoText, newIssueId_, memo);

@@ -71,7 +71,10 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
         MsgInfo(kJobInterruptedMessage);
         return Written::Interrupted;
     }
-    if (!transaction.Commit()) return Written::Failed;
+    if (!transaction.Commit()) {
+        MsgWarn(kUpdateFailedMessage);
+        return Written::Failed;
+    }
     StepProgress(mode);
     // A cancelled number leaves the cell empty rather than showing 0.
     if (mode == kChuumokuCancel) IssueEdits().EditQueue.back().Value.clear();
