@@ -159,6 +159,12 @@ bool TransactionLossTold(std::string_view connectionString) {
     return lost != Registry().inTransaction.end() && std::exchange(lost->second, true);
 }
 
+bool TransactionConnectionLost(std::string_view connectionString) {
+    QSqlDatabase db;
+    return LostTransaction(connectionString, db) != Registry().inTransaction.end() &&
+           !EndedBySqlite(db);
+}
+
 bool ForgetLostTransaction(std::string_view connectionString) {
     QSqlDatabase db;
     const auto lost = LostTransaction(connectionString, db);

@@ -37,6 +37,9 @@ bool InOwnTransaction(std::string_view connectionString);
 // word until the owner rolls back. False when the transaction's connection is whole, or there is
 // none.
 bool TransactionLossTold(std::string_view connectionString);
+// Whether the owner's transaction on the catalog has lost its server connection: the server
+// has rolled it back, and the user hears so in kTransactionLostMessage, which says as much.
+bool TransactionConnectionLost(std::string_view connectionString);
 // A rollback of a transaction whose connection was lost: the server has already rolled it
 // back, so the connection is only closed (the next statement opens it anew) and true comes
 // back; one SQLite rolled back by itself is only forgotten. False when the transaction's connection
