@@ -493,7 +493,7 @@ void FRM_ユーザ設定::Load() {
     ResetPointer();
 }
 
-void FRM_ユーザ設定::SaveSettings() {
+bool FRM_ユーザ設定::SaveSettings() {
     RunTrapped([this] {
         auto& counts = Settei().Record.DefaultDisplayCount;
         for (int kind = 0; kind < kDisplayKinds; ++kind) {
@@ -504,7 +504,7 @@ void FRM_ユーザ設定::SaveSettings() {
         }
     });
     SaveUserForm(*this);
-    SaveSettei(Signin().LogonInfo);
+    return SaveSettei(Signin().LogonInfo);
 }
 
 void FRM_ユーザ設定::OnApply() {
@@ -515,9 +515,10 @@ void FRM_ユーザ設定::OnApply() {
 
 void FRM_ユーザ設定::OnOk() {
     SetHourglass();
-    SaveSettings();
+    const bool saved = SaveSettings();
     ResetPointer();
-    accept();
+    // A save that failed leaves the window open, the user's choices in it.
+    if (saved) accept();
 }
 
 void ShowUserSettings() {

@@ -1,15 +1,23 @@
-// ctest-labels: manualanalysis edges
-// The screening writes on a full disk under the SQLite catalogs: the analysis run stops at its
+// ctest-labels: manualanalysis dialogs edges
+// The screening writes on a full disk: under the SQLite catalogs the analysis run stops at its
 // first failed write with the engine's one message and the program's own, and stores nothing
-// of the run.
+// of the run; a settings window whose file could not be written stays open.
 #include "support/full_disk.h"
 
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cerrno>
+#include <functional>
 
 #include "analysis_run_fixture.h"
 #include "foundation/issue_edit_queue.h"
 #include "platform/file_errors.h"
+#include "screening/kagi_judge_window.h"
 #include "screening/manual_analysis.h"
+#include "screening/user_settings_window.h"
+#include "support/temp_folder.h"
 #include "support/transaction_probe.h"
 #include "ui/progress_window.h"
 
@@ -84,5 +92,59 @@ TEST_P(FullDiskRun, TheRunStopsAtItsFirstFailedWriteAndStoresNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FullDiskRun, testing::Values(TestEngine::Sqlite));
+
+// OK in a settings window when the settings file cannot be written: the file's error, the
+// window open with the user's choice in it and the file as it was; OK again once there is room
+// saves and closes.
+TEST(FullDiskSettings, AWindowWhoseSaveFailedStaysOpen) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> open;
+        const char* choice;  // an option button the user turns on
+    } windows[] = {
+        {"鈎足判定ｵﾌﾟｼｮﾝ",
+         [] {
+             auto window = std::make_unique<FRM_鈎判設定>();
+             window->Load();
+             return window;
+         },
+         "OPT_Not長線"},
+        {"ﾕｰｻﾞｰ設定",
+         [] {
+             auto window = std::make_unique<FRM_ユーザ設定>();
+             window->Load();
+             return window;
+         },
+         "OPT_指定"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        TempAppFolder folder;
+        ScriptedSink sink;
+        Settei().FixedToday =
+            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
+        LogonPair logon;
+        LoadSettei(logon);
+        const std::unique_ptr<QDialog> window = w.open();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto* choice = window->findChild<QRadioButton*>(QString::fromUtf8(w.choice));
+        ASSERT_NE(choice, nullptr);
+        choice->setChecked(true);
+        auto* ok = window->findChild<QPushButton*>(QStringLiteral("CMD_OK"));
+        sink.Expect(MsgKind::Warn, kErrDiskFull);
+        InjectAtomicWriteFault(0, ENOSPC);
+        ok->click();
+        ClearAtomicWriteFault();
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(choice->isChecked());
+        EXPECT_FALSE(FileExists(AppPath() + kSetteiFileName));
+
+        ok->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(FileExists(AppPath() + kSetteiFileName));
+    }
+}
 
 }  // namespace
