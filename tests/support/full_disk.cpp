@@ -1,8 +1,10 @@
 #include "support/full_disk.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 
 #include "foundation/connection_registry.h"
@@ -156,4 +158,22 @@ void FullDisk::Free() {
 
 int FullDisk::RefusedWrites() const {
     return refused;
+}
+
+FileSizeLimit::FileSizeLimit(size_t bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = limit.rlim_cur;
+    // Past the limit the system would end the process; ignored, the write fails instead.
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previous_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousSignal_);
 }

@@ -9,6 +9,7 @@
 //   FullDisk disk;    // before the write, outside a transaction
 //   disk.Fill();      // the next write fails
 //   disk.Free();      // or at the end of the object's life
+#include <cstddef>
 #include <string>
 
 class FullDisk {
@@ -24,4 +25,20 @@ class FullDisk {
     void Free();
     // Writes refused since the object was made.
     int RefusedWrites() const;
+};
+
+// A full disk for every file the process writes, as the system's file size limit gives it:
+// while a FileSizeLimit lives, a write past `bytes` into any file fails with EFBIG, which the
+// program tells as a full disk. For the writes the program leaves to a library (the printer's
+// PDF file, the lock file), which no hook of ours reaches.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    unsigned long long previous_;
+    void (*previousSignal_)(int);
 };
