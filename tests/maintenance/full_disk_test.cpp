@@ -82,12 +82,13 @@ class FullDiskJobs : public IssueAttributes {
         for (int64_t count : RowCounts(IdOfRow(row))) text += std::to_string(count) + " ";
         return text;
     }
-    // 適用 in the attribute window, with a name typed.
-    static void ApplyAttributes(int row) {
+    // 適用 or OK in the attribute window, with a name typed: a failed write leaves it open.
+    static void ApplyAttributes(int row, const char* button) {
         FRM_銘柄修正* window = Open(row, row);
         ASSERT_NE(window, nullptr);
         Type("TXT_銘柄名", "新しい名前");
-        Press("CMD_適用");
+        Press(button);
+        ASSERT_EQ(IssueEditWindow(), window);
         window->reject();
     }
     // The watch-number dialog's OK with 7 typed.
@@ -110,7 +111,10 @@ class FullDiskJobs : public IssueAttributes {
 
 TEST_P(FullDiskJobs, AFailedWriteGivesTheEnginesMessageAndTheProgramsOwn) {
     const UserWrite writes[] = {
-        {"attributes", 5, [](ScriptedSink&) {}, ApplyAttributes, WatchAndName},
+        {"attributes, 適用", 5, [](ScriptedSink&) {},
+         [](int row) { ApplyAttributes(row, "CMD_適用"); }, WatchAndName},
+        {"attributes, OK", 8, [](ScriptedSink&) {}, [](int row) { ApplyAttributes(row, "CMD_OK"); },
+         WatchAndName},
         {"watch numbers", 6,
          [](ScriptedSink& sink) { sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？"); },
          RegisterWatchNumber, WatchAndName},
