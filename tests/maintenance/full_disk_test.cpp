@@ -5,9 +5,6 @@
 // is room again.
 #include "support/full_disk.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <functional>
 
@@ -15,11 +12,8 @@
 #include "foundation/issue_edit_queue.h"
 #include "issue_edit_window_fixture.h"
 #include "maintenance/issue_edit_window.h"
-#include "maintenance/state.h"
-#include "maintenance/watch_registration.h"
 #include "platform/file_errors.h"
 #include "support/transaction_probe.h"
-#include "ui/child_windows.h"
 
 namespace {
 
@@ -91,19 +85,6 @@ class FullDiskJobs : public IssueAttributes {
         ASSERT_EQ(IssueEditWindow(), window);
         window->reject();
     }
-    // The watch-number dialog's OK with 7 typed.
-    static void RegisterWatchNumber(int) {
-        auto* dialog = new QWidget;
-        dialog->setObjectName(QStringLiteral("FRM_注目"));
-        auto* box = new QLineEdit(dialog);
-        box->setObjectName(QStringLiteral("TXT_注目"));
-        box->setText(QStringLiteral("7"));
-        IssueJobs().ChuumokuDialog = dialog;
-        ShowChildDisabled(&MainFrame(), dialog);
-        RegisterChuumoku();
-        delete dialog;
-        IssueJobs().ChuumokuDialog = nullptr;
-    }
     static void Delete(int) { Selection().Routines.DeleteSelectedIssues(); }
 
     FullDisk disk_;
@@ -117,7 +98,7 @@ TEST_P(FullDiskJobs, AFailedWriteGivesTheEnginesMessageAndTheProgramsOwn) {
          WatchAndName},
         {"watch numbers", 6,
          [](ScriptedSink& sink) { sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？"); },
-         RegisterWatchNumber, WatchAndName},
+         [](int) { RegisterWatchNumber("7"); }, WatchAndName},
         {"deletion", 7,
          [](ScriptedSink& sink) { sink.Expect(MsgKind::OkCancel, "1銘柄を削除しますか？"); },
          Delete, Counts},
