@@ -15,12 +15,14 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "foundation/round_trips.h"
+#include "platform/file_errors.h"
 
 namespace {
 
@@ -163,9 +165,15 @@ namespace {
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 using Clock = std::chrono::steady_clock;
 
+// The server's state of a full disk (disk_full).
+constexpr std::string_view kDiskFullState = "53100";
+
 // The message of a failed answer (or of the connection, when there is none), without the
-// line end libpq puts after it.
+// line end libpq puts after it. A full disk under the server is told in the words of the
+// file errors, as one under a SQLite catalog is.
 std::string FailureMessage(const PGresult* answer, PGconn* handle) {
+    const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && state == kDiskFullState) return kErrDiskFull;
     std::string message = answer ? PQresultErrorMessage(answer) : PQerrorMessage(handle);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
