@@ -108,7 +108,7 @@ bool AnyWindowShown() {
 }
 
 // A second copy ends without a word, as the first one is on the screen already; a lock
-// that cannot be made at all ends the start with the reason.
+// that cannot be made, or taken over from a copy that died, ends the start with the reason.
 bool HoldsProgramFolder() {
     switch (TakeInstanceLock()) {
         case InstanceLock::Taken:

@@ -1,5 +1,7 @@
 #include "foundation/connection_registry.h"
 
+#include <sqlite3.h>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <atomic>
@@ -81,6 +83,13 @@ bool OpenLettingIdleSlotsGo(std::string_view connectionString, QSqlDatabase& db)
     return false;
 }
 
+// Whether SQLite has left the transaction on its own: it rolls one back by itself on some
+// failures, a full disk among them.
+bool EndedBySqlite(const QSqlDatabase& db) {
+    sqlite3* handle = SqliteHandle(db);
+    return handle && sqlite3_get_autocommit(handle);
+}
+
 // A connection the server ended (a restart, an administrator) is opened anew, so that the
 // statement at hand runs on the server that is back instead of failing on the old socket.
 // One that ended inside a transaction is not: the statements before it are gone, and the
@@ -108,7 +117,7 @@ auto LostTransaction(std::string_view connectionString, QSqlDatabase& db) {
     if (open == registry.inTransaction.end() || found == registry.names.end())
         return registry.inTransaction.end();
     db = QSqlDatabase::database(found->second, false);
-    if (db.isOpen() && PostgresConnectionLoss(db) == PostgresLoss::None)
+    if (db.isOpen() && PostgresConnectionLoss(db) == PostgresLoss::None && !EndedBySqlite(db))
         return registry.inTransaction.end();
     return open;
 }
@@ -119,8 +128,15 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
     auto& registry = Registry();
     if (const auto found = registry.names.find(connectionString); found != registry.names.end()) {
         db = QSqlDatabase::database(found->second, false);
-        return ReopenWhenEnded(connectionString, db,
-                               registry.inTransaction.count(connectionString) > 0, error);
+        const auto open = registry.inTransaction.find(connectionString);
+        if (open != registry.inTransaction.end() && EndedBySqlite(db)) {
+            // The failure that ended the transaction has been told; what its owner still
+            // sends before the rollback fails without a word, and never runs on its own.
+            open->second = true;
+            error = kTransactionEndedMessage;
+            return false;
+        }
+        return ReopenWhenEnded(connectionString, db, open != registry.inTransaction.end(), error);
     }
     const ConnectionFields fields = ParseConnectionString(connectionString);
     const std::string driver = ConnectionField(fields, "driver");
@@ -180,11 +196,18 @@ bool TransactionLossTold(std::string_view connectionString) {
     return lost != Registry().inTransaction.end() && std::exchange(lost->second, true);
 }
 
+bool TransactionConnectionLost(std::string_view connectionString) {
+    QSqlDatabase db;
+    return LostTransaction(connectionString, db) != Registry().inTransaction.end() &&
+           !EndedBySqlite(db);
+}
+
 bool ForgetLostTransaction(std::string_view connectionString) {
     QSqlDatabase db;
     const auto lost = LostTransaction(connectionString, db);
     if (lost == Registry().inTransaction.end()) return false;
-    CloseConnection(db);
+    // A SQLite connection is whole: only its transaction has gone.
+    if (!EndedBySqlite(db)) CloseConnection(db);
     Registry().inTransaction.erase(lost);
     return true;
 }

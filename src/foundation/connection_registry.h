@@ -31,7 +31,9 @@ void SetIdleSlotsRelease(IdleSlotsRelease release);
 // The open connection of a catalog in db: opened on first use, and opened anew when the
 // server has ended it or it was closed for an answer that did not come. Not inside the
 // owner's transaction: then every statement fails with kTransactionLostMessage until the
-// owner rolls back, so that none of them runs outside the transaction it belongs to.
+// owner rolls back, so that none of them runs outside the transaction it belongs to. The same
+// holds, without a word, for a transaction SQLite rolled back by itself
+// (kTransactionEndedMessage).
 // False with the description in error.
 bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::string& error);
 
@@ -39,12 +41,17 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
 // BEGIN that succeeded to the COMMIT or ROLLBACK that ran.
 void MarkTransaction(std::string_view connectionString, bool open);
 bool InOwnTransaction(std::string_view connectionString);
-// Whether the owner's transaction on the catalog has lost its connection and the user has
-// heard so already. One loss is told once: the first failure asked about a lost transaction
-// counts as its telling, and the statements after it fail without a word until the owner
-// rolls back. False when the transaction's connection is whole, or there is none.
+// Whether the owner's transaction on the catalog has lost its connection, or been rolled back
+// by SQLite itself, and the user has heard so already. One loss is told once: the first failure
+// asked about a lost transaction counts as its telling, and the statements after it fail without a
+// word until the owner rolls back. False when the transaction's connection is whole, or there is
+// none.
 bool TransactionLossTold(std::string_view connectionString);
+// Whether the owner's transaction on the catalog has lost its server connection: the server
+// has rolled it back, and the user hears so in kTransactionLostMessage, which says as much.
+bool TransactionConnectionLost(std::string_view connectionString);
 // A rollback of a transaction whose connection was lost: the server has already rolled it
 // back, so the connection is only closed (the next statement opens it anew) and true comes
-// back. False when the transaction's connection is whole, or there is none.
+// back; one SQLite rolled back by itself is only forgotten. False when the transaction's connection
+// is whole, or there is none.
 bool ForgetLostTransaction(std::string_view connectionString);

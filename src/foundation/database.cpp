@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,6 +35,8 @@ void CountRoundTrip() {
 
 namespace {
 
+constexpr const char* kNoEngineHandle = "the database driver gives no engine handle";
+
 // The reading of a worker thread while its ThreadReadConnections lives; none on the main
 // thread, whose reading is the shared record's.
 thread_local CatalogReadingState* workerReading = nullptr;
@@ -62,7 +63,7 @@ bool RunOnEngine(QSqlDatabase& db, const std::vector<FieldValue>& parameters, st
     CountRoundTrip();
     if (sqlite3* handle = SqliteHandle(db)) return onSqlite(handle);
     if (PGconn* handle = PostgresHandle(db)) return onPostgres(handle);
-    error = "the database driver gives no engine handle";
+    error = kNoEngineHandle;
     return false;
 }
 
@@ -182,7 +183,7 @@ bool JoinReading(const CatalogConnection& connection, QSqlDatabase& db, std::str
     if (!handle || !sqlite3_get_autocommit(handle)) return true;
     CountRoundTrip();
     if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(handle);
+        error = SqliteErrorText(handle);
         return false;
     }
     reading.OpenReads.push_back(connection.ConnectionString);
@@ -831,15 +832,14 @@ void CloseRecordset(RecordsetPtr& recordset) {
     recordset.reset();
 }
 
-// A transaction statement. On PostgreSQL it runs on the connection's handle like any other,
-// so that its wait for the answer is bounded too; SQLite's are Qt's.
+// A transaction statement, run on the connection's handle like any other: on PostgreSQL its
+// wait for the answer is bounded too, and SQLite's failures read as its statements' do.
 struct TransactionStep {
     const char* Text;
-    bool (QSqlDatabase::*Qt)();
 };
-constexpr TransactionStep kBegin{"BEGIN", &QSqlDatabase::transaction};
-constexpr TransactionStep kCommit{"COMMIT", &QSqlDatabase::commit};
-constexpr TransactionStep kRollback{"ROLLBACK", &QSqlDatabase::rollback};
+constexpr TransactionStep kBegin{"BEGIN"};
+constexpr TransactionStep kCommit{"COMMIT"};
+constexpr TransactionStep kRollback{"ROLLBACK"};
 
 // unknown, when given, tells after a failed step whether the server may still have done it:
 // a COMMIT it was sent and never answered (the answer limit passed, or the connection broke
@@ -860,9 +860,17 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
     if (PGconn* handle = PostgresHandle(db)) {
         done = RunOnPostgres(handle, step.Text, {}, nullptr, error);
         if (unknown) *unknown = !done && PostgresAnswerLost(handle, error);
+    } else if (sqlite3* handle = SqliteHandle(db)) {
+        // A failed COMMIT that SQLite answered by rolling back by itself leaves nothing to
+        // roll back, and nothing to say about it.
+        if (&step == &kRollback && sqlite3_get_autocommit(handle)) {
+            MarkTransaction(name, false);
+            return true;
+        }
+        done = sqlite3_exec(handle, step.Text, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!done) error = SqliteErrorText(handle);
     } else {
-        done = (db.*step.Qt)();
-        if (!done) error = db.lastError().text().toStdString();
+        error = kNoEngineHandle;
     }
     // A COMMIT or ROLLBACK that reached the server ends the transaction whatever it answered.
     MarkTransaction(name, &step == &kBegin && done);

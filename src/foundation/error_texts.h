@@ -20,6 +20,10 @@ inline constexpr const char* kErrPrinterNewPage = "プリンタで新しいペ�
 inline constexpr const char* kTransactionLostMessage =
     "トランザクションの途中でデータベースサーバーとの接続が切れたため、サーバーがトランザクション"
     "を取り消しました。";
+// A statement inside a transaction that the engine has already rolled back by itself (SQLite
+// does on a full disk): the failure that ended it has been told, so this one never is.
+inline constexpr const char* kTransactionEndedMessage =
+    "データベースがトランザクションを既に取り消しています。";
 // The data-access layer's own descriptions of a read a recordset cannot answer.
 inline constexpr const char* kErrNoCurrentRecord =
     "BOF と EOF のいずれかが True になっているか、または現在のレコードが削除されています。"

@@ -15,12 +15,14 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "foundation/round_trips.h"
+#include "platform/file_errors.h"
 
 namespace {
 
@@ -170,14 +172,19 @@ struct ServerFailure {
 };
 thread_local ServerFailure lastFailure;
 
+// The server's state of a full disk (disk_full).
+constexpr std::string_view kDiskFullState = "53100";
+
 // The message of a failed answer (or of the connection, when there is none), without the
-// line end libpq puts after it.
+// line end libpq puts after it. A full disk under the server is told in the words of the
+// file errors, as one under a SQLite catalog is.
 std::string FailureMessage(const PGresult* answer, PGconn* handle) {
+    const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
     std::string message = answer ? PQresultErrorMessage(answer) : PQerrorMessage(handle);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
-    const char* code = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
-    lastFailure = {message, code ? code : ""};
+    if (state && state == kDiskFullState) message = kErrDiskFull;
+    lastFailure = {message, state ? state : ""};
     return message;
 }
 

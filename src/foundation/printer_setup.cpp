@@ -1,8 +1,11 @@
 #include "foundation/printer_setup.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
+#include <stdexcept>
 
 #include "foundation/settings.h"
 #include "platform/printers.h"
@@ -82,6 +85,36 @@ QPrinter& CurrentPrinter() {
     std::unique_ptr<QPrinter>& printer = PrinterSetup().Printer;
     if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer;
+}
+
+namespace {
+
+void RenewCurrentPrinter() {
+    std::unique_ptr<QPrinter>& printer = PrinterSetup().Printer;
+    if (!printer) return;
+    auto renewed = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    renewed->setOutputFormat(printer->outputFormat());
+    if (printer->outputFormat() == QPrinter::NativeFormat)
+        renewed->setPrinterName(printer->printerName());
+    renewed->setOutputFileName(printer->outputFileName());
+    renewed->setPageLayout(printer->pageLayout());
+    renewed->setFullPage(printer->fullPage());
+    printer = std::move(renewed);
+}
+
+}  // namespace
+
+void EndPrintedDocument(QPrinter& printer, bool ended) {
+    std::string error;
+    if (FinishPrintedDocument(printer, ended, error)) return;
+    RenewCurrentPrinter();
+    throw std::runtime_error(error);
+}
+
+void DiscardPrintedDocument(QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat) return;
+    QFile::remove(printer.outputFileName());
+    RenewCurrentPrinter();
 }
 
 int CurrentPaperSize() {

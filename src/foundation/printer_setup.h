@@ -44,6 +44,16 @@ class PrinterSetupDevice {
 };
 
 QPrinter& CurrentPrinter();
+// The end of a document on the current printer, once its painter ended (ended: the end
+// succeeded). A document that could not be written whole leaves no file behind, and its reason
+// is thrown. After a failure the printer is replaced by a new one set up as it was: Qt's PDF
+// engine keeps the failure of a write, and every later document would come out empty. The
+// caller's reference to the printer is then spent.
+void EndPrintedDocument(QPrinter& printer, bool ended);
+// A document given up after it began: Qt cannot cancel one, so a PDF file is removed (a real
+// printer gets the part at once rather than in front of the next job), and the printer is
+// replaced as after a failed end.
+void DiscardPrintedDocument(QPrinter& printer);
 // The paper size code (kPaperA4, kPaperA3, or 0 for any other) and the orientation code
 // that the current printer reports.
 int CurrentPaperSize();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app_path.h"
+#include "platform/file_errors.h"
 #include "platform/number_format.h"
 
 bool SetUpSqliteConnection(const ConnectionFields& fields, const std::string& catalog,
@@ -138,7 +139,7 @@ class PreparedStatement {
                                keep_ ? SQLITE_PREPARE_PERSISTENT : 0, &statement_,
                                nullptr) == SQLITE_OK)
             return true;
-        error = sqlite3_errmsg(handle_);
+        error = SqliteErrorText(handle_);
         return false;
     }
 
@@ -205,7 +206,7 @@ bool RunOnSqlite(sqlite3* handle, const std::string& statement,
         for (int i = 0; i < count; ++i) row.push_back(SqliteValue(prepared, i));
     }
     if (status != SQLITE_DONE) {
-        error = sqlite3_errmsg(handle);
+        error = SqliteErrorText(handle);
         return false;
     }
     if (recordset) *recordset = std::make_shared<Recordset>(std::move(names), std::move(rows));
@@ -231,8 +232,13 @@ bool ReadNumbersOnSqlite(sqlite3* handle, const std::string& statement,
         }
     }
     if (status == SQLITE_DONE) return true;
-    error = sqlite3_errmsg(handle);
+    error = SqliteErrorText(handle);
     return false;
+}
+
+std::string SqliteErrorText(sqlite3* handle) {
+    if ((sqlite3_errcode(handle) & 0xff) == SQLITE_FULL) return kErrDiskFull;
+    return sqlite3_errmsg(handle);
 }
 
 void ForgetSqliteStatements(const QSqlDatabase& db) {

@@ -22,6 +22,10 @@ bool SetUpSqliteConnection(const ConnectionFields& fields, const std::string& ca
 // The sqlite3 handle of an open connection, or nullptr when it is not a SQLite one.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
 
+// The description of the handle's last failure: SQLite's own, except that a full disk is
+// told in the words of the file errors, whichever write met it.
+std::string SqliteErrorText(sqlite3* handle);
+
 // Finalizes the statements kept prepared on db's handle: before the connection closes.
 void ForgetSqliteStatements(const QSqlDatabase& db);
 

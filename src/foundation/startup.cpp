@@ -1,7 +1,12 @@
 #include "foundation/startup.h"
 
+#include <signal.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
+#include <cerrno>
 #include <memory>
 
 #include "foundation/connection_registry.h"
@@ -32,6 +37,21 @@ std::string InstanceLockPath() {
     return AppPath() + kInstanceLockFileName;
 }
 
+// Whether the lock names a process of this machine that is gone, or whose number another
+// program has taken since: a lock left by a copy that died, which the lock file's own
+// take-over leaves in place when it cannot write (a full disk).
+bool LockHolderGone(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!lock.getLockInfo(&pid, &host, &program) || pid <= 0) return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
+    if (kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;
+    const QFileInfo running(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString name = QFileInfo(running.symLinkTarget()).fileName();
+    return !name.isEmpty() && !program.isEmpty() && name != QFileInfo(program).fileName();
+}
+
 }  // namespace
 
 std::string MailDataFolder() {
@@ -46,8 +66,9 @@ InstanceLock TakeInstanceLock() {
     // over at once, and the lock of a running copy never goes stale with age.
     candidate->setStaleLockTime(0);
     if (!candidate->tryLock(0)) {
-        return candidate->error() == QLockFile::LockFailedError ? InstanceLock::HeldElsewhere
-                                                                : InstanceLock::Failed;
+        const bool held =
+            candidate->error() == QLockFile::LockFailedError && !LockHolderGone(*candidate);
+        return held ? InstanceLock::HeldElsewhere : InstanceLock::Failed;
     }
     lock = std::move(candidate);
     return InstanceLock::Taken;

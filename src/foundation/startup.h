@@ -15,7 +15,8 @@ std::string MailDataFolder();
 enum class InstanceLock {
     Taken,          // this copy holds the folder's lock (or held it already)
     HeldElsewhere,  // another copy runs from this program's folder
-    Failed,         // the lock could not be made: a read-only folder, for one
+    Failed,         // the lock could not be made, or a dead copy's not taken over: a read-only
+                    // folder, a full disk
 };
 // Takes the program folder's lock and keeps it until the process ends (or
 // ReleaseInstanceLock). Only Taken lets the start go on: a copy without the lock could run

@@ -56,7 +56,8 @@ std::vector<const CatalogConnection*> CatalogsIn(const std::array<Catalog, 3>& o
     return catalogs;
 }
 
-enum class Deleted { Done, Failed, Interrupted };
+// ChangedElsewhere: another PC had deleted the issue; the user has been told so.
+enum class Deleted { Done, Failed, ChangedElsewhere, Interrupted };
 
 Deleted DeleteOneIssue(const std::string& issueId) {
     // Whatever is still open when the guard goes is rolled back: an interrupt, a failed
@@ -77,7 +78,7 @@ Deleted DeleteOneIssue(const std::string& issueId) {
                 // the list is read again as the job ends.
                 transactions.Rollback();
                 MsgWarn(kChangedElsewhereMessage);
-                return Deleted::Failed;
+                return Deleted::ChangedElsewhere;
         }
     }
     QCoreApplication::processEvents();
@@ -151,6 +152,10 @@ void DeleteIssuesLoop() {
                 case Deleted::Done:
                     break;
                 case Deleted::Failed:
+                    // The engine's description has been shown; the program's own follows.
+                    MsgWarn(kUpdateFailedMessage);
+                    return;
+                case Deleted::ChangedElsewhere:
                     return;
                 case Deleted::Interrupted:
                     end = LoopEnd::Interrupted;

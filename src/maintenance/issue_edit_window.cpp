@@ -527,9 +527,16 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     if (memoChanged) QueueIssueEdit(kMemoField, 0, applied_.Memo);
 
     TransactionGuard transaction(Database().DailyConnection);
-    if (!transaction.IsOpen()) return false;
+    // A write that fails is told by the engine first, then in the program's own words, with
+    // nothing held while the user reads them.
+    const auto failed = [&transaction] {
+        transaction.Rollback();
+        MsgWarn(kUpdateFailedMessage);
+        return false;
+    };
+    if (!transaction.IsOpen()) return failed();
     RecordsetPtr row;
-    if (!HoldIssueRow(loaded.IssueId, kEditableColumns, row)) return false;
+    if (!HoldIssueRow(loaded.IssueId, kEditableColumns, row)) return failed();
     IssueWorkRecord stored = loaded;
     if (row->RecordCount() == 1) TakeStoredFields(stored, row->Row(0));
     // After an apply whose COMMIT got no answer the row holds either what the window loaded
@@ -560,14 +567,16 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     if (!watchChanged) applied_.Watch = stored.Watch;
     if (!memoChanged) applied_.Memo = stored.Memo;
     const std::vector<IssueEdit>& queue = IssueEdits().EditQueue;
-    if (!queue.empty() && !MakeIssueUpdateSql(queue, loaded.IssueId)) return false;
-    const bool committed = transaction.Commit();
-    if (committed) {
+    if (!queue.empty() && !MakeIssueUpdateSql(queue, loaded.IssueId)) return failed();
+    if (transaction.Commit()) {
         unsureApply_.reset();
-    } else if (transaction.OutcomeUnknown()) {
-        unsureApply_ = applied_;
+        return true;
     }
-    return committed;
+    // A COMMIT that got no answer may have been saved: its own message says so, and the
+    // program's would say that it failed.
+    if (!transaction.OutcomeUnknown()) return failed();
+    unsureApply_ = applied_;
+    return false;
 }
 
 bool FRM_銘柄修正::RefreshAfterApply() {

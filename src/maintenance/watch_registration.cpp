@@ -57,10 +57,17 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
     // The daily catalog's transaction around the issue rolls back on every way out that did
     // not commit, a thrown error included.
     TransactionGuard transaction(Database().DailyConnection);
-    if (!transaction.IsOpen()) return Written::Failed;
+    // A write that fails is told by the engine first, then in the program's own words, with
+    // nothing held while the user reads them.
+    const auto failed = [&transaction] {
+        transaction.Rollback();
+        MsgWarn(kUpdateFailedMessage);
+        return Written::Failed;
+    };
+    if (!transaction.IsOpen()) return failed();
     // An UPDATE of a row that another PC deleted would change nothing and count as done.
     RecordsetPtr row;
-    if (!HoldIssueRow(issueId, "銘柄ID", row)) return Written::Failed;
+    if (!HoldIssueRow(issueId, "銘柄ID", row)) return failed();
     if (row->RecordCount() == 0) {
         transaction.Rollback();
         MsgWarn(kChangedElsewhereMessage);
@@ -68,18 +75,14 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
     }
     ClearEditQueue();
     QueueIssueEdit(kField注目, kWatchGridColumn, value);
-    if (!MakeIssueUpdateSql(IssueEdits().EditQueue, issueId)) {
-        transaction.Rollback();
-        MsgWarn(kUpdateFailedMessage);
-        return Written::Failed;
-    }
+    if (!MakeIssueUpdateSql(IssueEdits().EditQueue, issueId)) return failed();
     QCoreApplication::processEvents();
     if (Progress().CancelRequested == -1) {
         transaction.Rollback();
         MsgInfo(kJobInterruptedMessage);
         return Written::Interrupted;
     }
-    if (!transaction.Commit()) return Written::Failed;
+    if (!transaction.Commit()) return failed();
     StepProgress(mode);
     // A cancelled number leaves the cell empty rather than showing 0.
     if (mode == kChuumokuCancel) IssueEdits().EditQueue.back().Value.clear();

@@ -1,18 +1,49 @@
 #include "platform/printers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
 
 #include "platform/app_path.h"
+#include "platform/file_errors.h"
 
 namespace {
 
 std::function<InstalledPrinters()>& Source() {
     static std::function<InstalledPrinters()> source;
     return source;
+}
+
+// A PDF written whole ends with its trailer's end-of-file mark; one whose writes failed
+// stops short of it. Only the file's last bytes are read.
+bool EndsWithPdfTrailer(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return false;
+    const std::streamoff size = file.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 32);
+    std::string last(static_cast<size_t>(tail), '\0');
+    file.seekg(size - tail);
+    if (!file.read(last.data(), tail)) return false;
+    return last.find("%%EOF") != std::string::npos;
+}
+
+// Why a file stopped short: the printer's engine does not say, so a write past its end asks
+// the file system again, which answers as it answered the engine.
+std::string WhyCutShort(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return FileErrorText(errno, path);
+    const bool written = write(fd, "\n", 1) == 1;
+    const int code = errno;
+    close(fd);
+    return written ? kErrDeviceIo : FileErrorText(code, path);
 }
 
 InstalledPrinters PlatformPrinters() {
@@ -55,4 +86,16 @@ void SelectPrinter(QPrinter& printer, const std::string& name) {
     }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(AppPath() + kPdfPrintFileName));
+}
+
+bool FinishPrintedDocument(QPrinter& printer, bool ended, std::string& error) {
+    if (printer.outputFormat() != QPrinter::PdfFormat) {
+        if (!ended) error = kErrDeviceIo;
+        return ended;
+    }
+    const std::string path = printer.outputFileName().toStdString();
+    if (ended && EndsWithPdfTrailer(path)) return true;
+    error = ended ? WhyCutShort(path) : kErrDeviceIo;
+    std::remove(path.c_str());
+    return false;
 }

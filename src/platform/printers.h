@@ -32,6 +32,12 @@ void SetPrinterSource(std::function<InstalledPrinters()> source);
 // written over, and the newest document always has the highest number.
 std::string NextPdfPrintFile();
 
+// After the painter of a printed document ended (ended: its end succeeded): true when the
+// document is done, which for the PDF printer means that its file holds the whole document.
+// Else false with the reason in error; the file of a document cut short (a full disk) is
+// removed, so that a print that failed leaves no file behind.
+bool FinishPrintedDocument(QPrinter& printer, bool ended, std::string& error);
+
 // Points a printer at the named device; a name no installed printer has (the "PDF"
 // entry) makes it write kPdfPrintFileName in the program's folder.
 void SelectPrinter(QPrinter& printer, const std::string& name);

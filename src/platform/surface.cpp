@@ -87,6 +87,13 @@ void Surface::Release() {
     painter_.reset();
 }
 
+bool Surface::End() {
+    if (!painter_) return true;
+    const bool ended = painter_->end();
+    painter_.reset();
+    return ended;
+}
+
 QPainter& Surface::Painter() {
     if (!device_) throw std::runtime_error(kMissingObjectError);
     if (!painter_) {

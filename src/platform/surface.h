@@ -54,6 +54,9 @@ class Surface {
     QPaintDevice* Device() const { return device_; }
     // Ends the painter so the device can be read, resized or shown; the next call starts again.
     void Release();
+    // Release for a document: false when the device could not finish what was painted (a
+    // printer's engine that failed to end its document).
+    bool End();
 
     // On a printer, ends the page and starts the next one; elsewhere false.
     bool NewPage();

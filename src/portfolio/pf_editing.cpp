@@ -361,8 +361,15 @@ bool FRM_PF::SavePfIfComplete() {
 }
 
 bool FRM_PF::SavePortfolio() {
+    // A save that failed leaves the lists as the file holds them: the edits stay in the
+    // window only, so that a cancel then drops them and no later save writes them unasked.
+    PortfolioState& portfolio = Portfolio();
+    const PortfolioState saved = portfolio;
     CopyPfListsBack();
-    return SavePfFile();
+    if (SavePfFile()) return true;
+    portfolio.PfLists = saved.PfLists;
+    portfolio.PfCounts = saved.PfCounts;
+    return false;
 }
 
 bool FRM_PF::CheckPfComplete() {

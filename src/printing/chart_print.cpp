@@ -1,6 +1,5 @@
 #include "printing/chart_print.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -88,21 +87,27 @@ class ChartDocument {
         }
         return surface_;
     }
+    // After a failed end or an abort the document is done with its printer, which is
+    // renewed.
     void End() {
-        surface_.Release();
-        surface_.SetDevice(nullptr);
-        begun_ = false;
+        const bool begun = begun_;
+        const bool ended = Close();
+        if (begun) EndPrintedDocument(printer_, ended);
     }
-    // Qt cannot cancel a started document: a PDF is deleted, a real printer gets the part at
-    // once rather than in front of the next job.
     void Abort() {
         const bool begun = begun_;
-        End();
-        if (begun && printer_.outputFormat() == QPrinter::PdfFormat)
-            QFile::remove(printer_.outputFileName());
+        Close();
+        if (begun) DiscardPrintedDocument(printer_);
     }
 
   private:
+    bool Close() {
+        const bool ended = surface_.End();
+        surface_.SetDevice(nullptr);
+        begun_ = false;
+        return ended;
+    }
+
     QPrinter& printer_;
     Surface surface_;
     bool begun_ = false;

@@ -1,11 +1,11 @@
 #include "printing/list_page.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "foundation/error_texts.h"
 #include "foundation/printer_setup.h"
@@ -69,24 +69,28 @@ class PrinterListPage final : public ListPage {
     void NewPage() override {
         if (begun_) pagePending_ = true;
     }
+    // After a failed end or an abort the page is done with its printer, which is renewed.
     void EndDocument() override {
-        surface_.Release();
-        surface_.SetDevice(nullptr);
-        begun_ = false;
-        pagePending_ = false;
+        const bool begun = begun_;
+        const bool ended = Close();
+        if (begun) EndPrintedDocument(printer_, ended);
     }
     void AbortDocument() override {
         const bool begun = begun_;
-        EndDocument();
-        // Qt's engines cannot cancel a started document: a PDF is deleted, a real printer
-        // gets the part at once rather than in front of the next job.
-        if (begun && printer_.outputFormat() == QPrinter::PdfFormat)
-            QFile::remove(printer_.outputFileName());
+        Close();
+        if (begun) DiscardPrintedDocument(printer_);
     }
     int PaperSize() const override { return CurrentPaperSize(); }
     int Orientation() const override { return CurrentOrientation(); }
 
   private:
+    bool Close() {
+        const bool ended = surface_.End();
+        surface_.SetDevice(nullptr);
+        begun_ = false;
+        pagePending_ = false;
+        return ended;
+    }
     Surface& Ready() {
         if (!begun_) {
             surface_.SetDevice(&printer_);

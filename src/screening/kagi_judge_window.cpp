@@ -113,17 +113,17 @@ void FRM_鈎判設定::Build() {
     });
     connect(Child<QPushButton>(this, "CMD_OK"), &QPushButton::clicked, this, [this] {
         SetHourglass();
-        SaveChoices();
+        const bool saved = SaveChoices();
         ResetPointer();
-        accept();
+        if (saved) accept();
     });
     connect(Child<QPushButton>(this, "CMD_cancel"), &QPushButton::clicked, this,
             [this] { reject(); });
 }
 
-void FRM_鈎判設定::SaveChoices() {
+bool FRM_鈎判設定::SaveChoices() {
     SaveKagiJudgeForm(*this);
-    SaveSettei(Signin().LogonInfo);
+    return SaveSettei(Signin().LogonInfo);
 }
 
 void FRM_鈎判設定::Load() {

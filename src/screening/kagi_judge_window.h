@@ -1,7 +1,7 @@
 #pragma once
 // The kagi judgement dialog, FRM_鈎判設定: the variants of the kagi rules the user may
 // choose, seven pairs of option buttons over the four rule families. OK saves and closes,
-// 適用 saves and stays, ｷｬﾝｾﾙ closes without saving.
+// 適用 saves and stays, ｷｬﾝｾﾙ closes without saving. A save that failed leaves it open.
 #include <QDialog>
 
 class QTabWidget;
@@ -16,7 +16,8 @@ class FRM_鈎判設定 : public QDialog {
 
   private:
     void Build();
-    void SaveChoices();
+    // False when the settings file could not be written (the user has been told).
+    bool SaveChoices();
 
     QTabWidget* tabs_ = nullptr;
 };

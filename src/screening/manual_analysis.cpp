@@ -83,16 +83,29 @@ void KeepRecords(size_t count) {
 // issues and at the end, and a savepoint per issue. On PostgreSQL a failing statement
 // would abort the whole transaction; taken back to the issue's savepoint, it costs only
 // that issue's writes.
+//
+// The run stops at its first failed write that it cannot take back, and tells the user once,
+// after the engine's words, that the update failed.
 class RunWrites {
   public:
+    RunWrites() { FailureTold() = false; }
     bool Begin() {
         transaction_.emplace(Database().DailyConnection);
-        return transaction_->IsOpen();
+        if (transaction_->IsOpen()) return true;
+        TellFailure();
+        return false;
     }
     bool Commit() {
-        const bool committed = transaction_ && transaction_->Commit();
+        if (!transaction_) return false;
+        // A transaction given up (the session lost) has been told of; one whose connection was
+        // lost is told of as the server's rollback, which the program's words would repeat.
+        const bool tell = transaction_->IsOpen() && !ConnectionLost();
+        const bool committed = transaction_->Commit();
         transaction_.reset();
-        if (!committed) return false;
+        if (!committed) {
+            if (tell) TellFailure();
+            return false;
+        }
         recordsCommitted_ = ATec().ATecTable.size();
         retry_.Committed();
         return true;
@@ -110,8 +123,20 @@ class RunWrites {
         return IssueSavepointOpen();
     }
     // The issue's writes so far taken back; the savepoint stays for the rest of the issue.
-    static void TakeBackIssue() {
-        if (IssueSavepointOpen()) ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue");
+    // False when they cannot be: the engine has ended the run's transaction (SQLite does on
+    // a full disk), so nothing more of the run can be written.
+    static bool TakeBackIssue() {
+        if (!IssueSavepointOpen()) return true;
+        if (ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue")) return true;
+        IssueSavepointOpen() = false;
+        return false;
+    }
+    // The program's own words on a failed write, once a run, the run ending on it. Among
+    // them a transaction SQLite rolled back by itself, even on a read that had to write out
+    // the run's pages: every issue since the last commit is lost.
+    static void TellFailure() {
+        if (ConnectionLost() || std::exchange(FailureTold(), true)) return;
+        MsgWarn(kUpdateFailedMessage);
     }
     static void EndIssue() {
         if (!IssueSavepointOpen()) return;
@@ -136,6 +161,13 @@ class RunWrites {
     static bool& IssueSavepointOpen() {
         static bool open = false;
         return open;
+    }
+    static bool ConnectionLost() {
+        return TransactionConnectionLost(Database().DailyConnection.ConnectionString);
+    }
+    static bool& FailureTold() {
+        static bool told = false;
+        return told;
     }
     std::optional<TransactionGuard> transaction_;
     size_t recordsCommitted_ = 0;
@@ -278,8 +310,9 @@ bool ComputeIndicators(const std::string& issueId, const IndicatorOptions& optio
              !NearOf(monthlySeries, 120, 'm', 60, 'm', work.Monthly));
 }
 
-void WriteIndicators(const std::string& issueId, IndicatorWork&& work) {
-    // A failing flag statement has been shown and does not stop the run.
+// False when the run cannot go on: a failing flag statement has been shown and stops the run
+// only when it cannot be taken back.
+bool WriteIndicators(const std::string& issueId, IndicatorWork&& work) {
     const std::string statement =
         std::string("UPDATE ") + kIssueAttrTable + " SET 斜線D = " + SqlBool(work.Daily.NearHigh) +
         ", 関門D = " + SqlBool(work.Daily.NearLow) +
@@ -287,13 +320,16 @@ void WriteIndicators(const std::string& issueId, IndicatorWork&& work) {
         ", 関門M = " + SqlBool(work.Monthly.NearLow) + " WHERE 銘柄ID = ?";
     // Written flags stay with the issue's record whatever fails after them: the savepoint
     // moves past them.
-    if (ExecuteOnDaily(statement, {issueId}))
+    if (ExecuteOnDaily(statement, {issueId})) {
         RunWrites::KeepIssueSoFar();
-    else
-        RunWrites::TakeBackIssue();
+    } else if (!RunWrites::TakeBackIssue()) {
+        RunWrites::TellFailure();
+        return false;
+    }
     ATecState& atec = ATec();
     atec.ATecTable.push_back(std::move(work.Record));
     atec.ATecCount = static_cast<int16_t>(atec.ATecTable.size());
+    return true;
 }
 
 // The kagi work of an issue that has bars: rates, chart, weekly signals.
@@ -388,7 +424,8 @@ std::optional<IssueEnd> WriteIssueHead(const IssueInput& issue, IssueWork& work,
     if (work.SessionLost) return IssueEnd::Failed;
     ShowKept(work.IndicatorMessages);
     if (!work.IndicatorsDone) return IssueEnd::Failed;
-    if (run.Options.Any()) WriteIndicators(issue.Id, std::move(work.Indicators));
+    if (run.Options.Any() && !WriteIndicators(issue.Id, std::move(work.Indicators)))
+        return IssueEnd::Failed;
     ShowKept(work.LoadMessages);
     if (!work.Loaded) return IssueEnd::Failed;
     if (!work.HasBars) return std::nullopt;
@@ -959,9 +996,7 @@ bool RunAnalysisLoop(const std::string& sql, int threads) {
 
 bool CalcAnalysisIndicators(const std::string& issueId, const IndicatorOptions& options) {
     IndicatorWork work;
-    if (!ComputeIndicators(issueId, options, work)) return false;
-    WriteIndicators(issueId, std::move(work));
-    return true;
+    return ComputeIndicators(issueId, options, work) && WriteIndicators(issueId, std::move(work));
 }
 
 bool ClearAnalysisResult() {
@@ -978,7 +1013,7 @@ bool WriteAnalysisRow(const std::string& issueId) {
         queue = AnalysisRowEdits(result);
         written = MakeIssueUpdateSql(queue, issueId);
     });
-    if (!written) MsgWarn(kUpdateFailedMessage);
+    if (!written) RunWrites::TellFailure();
     return written;
 }
 
@@ -992,10 +1027,13 @@ bool ResetAnalysisFlags() {
     if (EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres)
         statement += std::string(" WHERE 銘柄ID IN (SELECT 銘柄ID FROM ") + kIssueAttrTable +
                      " ORDER BY 銘柄ID FOR UPDATE)";
-    // A failure has been shown and does not stop the run; on PostgreSQL it is taken back so
-    // that the transaction goes on.
+    // A failure has been shown and does not stop the run, unless it cannot be taken back; on
+    // PostgreSQL it is taken back so that the transaction goes on.
     RunWrites::BeginIssue();
-    if (!ExecuteOnDaily(statement)) RunWrites::TakeBackIssue();
+    if (!ExecuteOnDaily(statement) && !RunWrites::TakeBackIssue()) {
+        RunWrites::TellFailure();
+        return false;
+    }
     RunWrites::EndIssue();
     return true;
 }

@@ -500,7 +500,7 @@ void FRM_ユーザ設定::Load() {
     ResetPointer();
 }
 
-void FRM_ユーザ設定::SaveSettings() {
+bool FRM_ユーザ設定::SaveSettings() {
     RunTrapped([this] {
         auto& counts = Settei().Record.DefaultDisplayCount;
         for (int kind = 0; kind < kDisplayKinds; ++kind) {
@@ -511,7 +511,7 @@ void FRM_ユーザ設定::SaveSettings() {
         }
     });
     SaveUserForm(*this);
-    SaveSettei(Signin().LogonInfo);
+    return SaveSettei(Signin().LogonInfo);
 }
 
 void FRM_ユーザ設定::OnApply() {
@@ -524,9 +524,10 @@ void FRM_ユーザ設定::OnApply() {
 void FRM_ユーザ設定::OnOk() {
     if (!CheckSigninBoxes(this)) return;
     SetHourglass();
-    SaveSettings();
+    const bool saved = SaveSettings();
     ResetPointer();
-    accept();
+    // A save that failed leaves the window open, the user's choices in it.
+    if (saved) accept();
 }
 
 void ShowUserSettings() {

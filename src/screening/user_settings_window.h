@@ -2,7 +2,8 @@
 // The user settings dialog, FRM_ユーザ設定: the user's working options of UserSettei, the
 // four display counts of the next start and the saved sign-in, on four tabs. The turn
 // analysis tabs are shown but cannot be brought forward; their options load and save with
-// the rest. OK saves and closes, 適用 saves and stays, ｷｬﾝｾﾙ closes without saving.
+// the rest. OK saves and closes, 適用 saves and stays, ｷｬﾝｾﾙ closes without saving. A save
+// that failed leaves it open.
 #include <QDialog>
 
 class QTabWidget;
@@ -22,7 +23,8 @@ class FRM_ユーザ設定 : public QDialog {
     void Build();
     void BindControls();
     void OnScopeOption(bool everything);
-    void SaveSettings();
+    // False when the settings file could not be written (the user has been told).
+    bool SaveSettings();
     void OnApply();
     void OnOk();
 

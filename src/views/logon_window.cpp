@@ -93,9 +93,18 @@ void FRM_Logon::OnOk() {
     Signin().DownloadLogon = pair;
     // Start-up reads the pair back from the settings file, so only a saved pair signs in.
     if (savePw_->isChecked()) {
-        Settei().Record.UserSettei.CHK_DGAuto = 1;
+        UserSettei& settings = Settei().Record.UserSettei;
+        const UserSettei settingsBefore = settings;
+        const LogonPair logonBefore = Signin().LogonInfo;
+        settings.CHK_DGAuto = 1;
         Signin().LogonInfo = pair;
-        SaveSettei(pair);
+        // A pair that could not be saved is not kept for a later save to write either; the
+        // window stays, so that the user can leave 保存 off or try again.
+        if (!SaveSettei(pair)) {
+            settings = settingsBefore;
+            Signin().LogonInfo = logonBefore;
+            return;
+        }
     }
     accept();
 }

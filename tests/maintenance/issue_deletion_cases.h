@@ -2,6 +2,7 @@
 // The deletion of selected issues, run on SQLite and on PostgreSQL.
 #include <algorithm>
 
+#include "foundation/issue_edit_queue.h"
 #include "foundation/text_stores.h"
 #include "issue_jobs_fixture.h"
 #include "maintenance/issue_deletion.h"
@@ -150,12 +151,14 @@ TEST_P(IssueDeletion, AFailingStatementLeavesTheIssueWholeAndEndsTheJob) {
     ASSERT_TRUE(InEveryTable(second));
     const std::vector<int64_t> third = RowCounts(ids[2]);
     ScriptedSink sink;
-    sink.Expect(MsgKind::OkCancel, "3銘柄を削除しますか？").Expect(MsgKind::Warn);
+    sink.Expect(MsgKind::OkCancel, "3銘柄を削除しますか？")
+        .Expect(MsgKind::Warn)
+        .Expect(MsgKind::Warn, kUpdateFailedMessage);
     DeleteSelection();
     EXPECT_TRUE(sink.AllShown());
-    EXPECT_EQ(sink.Shown().size(), 2u) << "no 処理が終了しました。";
-    EXPECT_NE(sink.Shown().back().second.find("monthly rows are kept"), std::string::npos)
-        << sink.Shown().back().second;
+    EXPECT_EQ(sink.Shown().size(), 3u) << "no 処理が終了しました。";
+    EXPECT_NE(sink.Shown().at(1).second.find("monthly rows are kept"), std::string::npos)
+        << sink.Shown().at(1).second;
     EXPECT_EQ(RowCounts(ids[0]), Gone());
     EXPECT_EQ(RowCounts(ids[1]), second);
     EXPECT_EQ(RowCounts(ids[2]), third);
@@ -170,10 +173,12 @@ TEST_P(IssueDeletion, AFailingCommitLeavesNoTransactionAndDeletingAgainFinishes)
     const std::vector<int64_t> second = RowCounts(ids[1]);
     BreakMonthlyCommitOf(ids[0]);
     ScriptedSink sink;
-    sink.Expect(MsgKind::OkCancel, "2銘柄を削除しますか？").Expect(MsgKind::Warn);
+    sink.Expect(MsgKind::OkCancel, "2銘柄を削除しますか？")
+        .Expect(MsgKind::Warn)
+        .Expect(MsgKind::Warn, kUpdateFailedMessage);
     DeleteSelection();
     EXPECT_TRUE(sink.AllShown());
-    EXPECT_EQ(sink.Shown().size(), 2u) << "no 処理が終了しました。";
+    EXPECT_EQ(sink.Shown().size(), 3u) << "no 処理が終了しました。";
     const DatabaseState& db = Database();
     for (const CatalogConnection* catalog :
          {&db.DailyConnection, &db.WeeklyConnection, &db.MonthlyConnection}) {

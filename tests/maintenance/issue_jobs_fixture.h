@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -18,9 +19,12 @@
 #include "foundation/selection.h"
 #include "foundation/state.h"
 #include "maintenance/commands.h"
+#include "maintenance/state.h"
+#include "maintenance/watch_registration.h"
 #include "platform/flex_grid.h"
 #include "support/market_fixture.h"
 #include "support/scripted_sink.h"
+#include "ui/child_windows.h"
 #include "ui/progress_window.h"
 #include "views/chart_commands.h"
 #include "views/chart_view_fixture.h"
@@ -107,6 +111,20 @@ class IssueJobsTest : public testing::TestWithParam<TestEngine> {
                 "0, 120.0, 100.0, ?)",
                 {issueId, int64_t{user}});
         }
+    }
+
+    // The watch-number job as the OK of its dialog starts it, the number typed in TXT_注目.
+    static void RegisterWatchNumber(const char* number) {
+        auto* dialog = new QWidget;
+        dialog->setObjectName(QStringLiteral("FRM_注目"));
+        auto* box = new QLineEdit(dialog);
+        box->setObjectName(QStringLiteral("TXT_注目"));
+        box->setText(QString::fromUtf8(number));
+        IssueJobs().ChuumokuDialog = dialog;
+        ShowChildDisabled(&MainFrame(), dialog);
+        RegisterChuumoku();
+        delete dialog;
+        IssueJobs().ChuumokuDialog = nullptr;
     }
 
     // Presses the progress window's cancel button once `done` issues have been counted:

@@ -1,0 +1,99 @@
+// ctest-labels: app edges
+// The start and the end of the program on a full disk: a start that cannot take over the lock
+// of a copy that died says why; each text store written at shut-down that cannot be says so
+// and keeps its file.
+#include "support/full_disk.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLockFile>
+#include <QSysInfo>
+#include <cerrno>
+#include <string>
+
+#include "app/main_sequence.h"
+#include "foundation/startup.h"
+#include "foundation/state.h"
+#include "platform/app_path.h"
+#include "platform/atomic_file.h"
+#include "platform/file_errors.h"
+#include "support/scripted_sink.h"
+#include "support/temp_folder.h"
+#include "views/main_frame.h"
+
+namespace {
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The lock a copy left when it died: its file names a process of this machine that is gone.
+void LeaveStaleLock(const std::string& path) {
+    std::string error;
+    const std::string text = std::to_string(EndedProcess()) + "\nkabuto\n" +
+                             QSysInfo::machineHostName().toStdString() + "\n";
+    ASSERT_TRUE(WriteFileAtomically(path, text, error)) << error;
+}
+
+struct LockRelease {
+    ~LockRelease() { ReleaseInstanceLock(); }
+};
+
+TEST(FullDiskStart, AStaleLockThatCannotBeTakenOverEndsTheStartWithTheReason) {
+    TempAppFolder folder;
+    LockRelease release;
+    LeaveStaleLock(folder.File(kInstanceLockFileName));
+    {
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn, InstanceLockFailedMessage());
+        FileSizeLimit full(0);
+        EXPECT_FALSE(Main());
+        EXPECT_TRUE(sink.AllShown());
+    }
+    EXPECT_FALSE(MainFrameExists());
+    // With room, the lock of the copy that died is taken over.
+    EXPECT_EQ(TakeInstanceLock(), InstanceLock::Taken);
+}
+
+// Each store the user changed, written back at shut-down partway onto a full disk: its file
+// stays as it was, and its own tag tells the user which store was not saved, once.
+TEST(FullDiskEnd, EachTextStoreThatCannotBeWrittenSaysSoAndStaysAsItWas) {
+    TempAppFolder folder;
+    const struct {
+        const char* file;
+        std::string TextStoreState::*text;
+        const char* tag;
+    } stores[] = {
+        {"memo.ini", &TextStoreState::MemoText, "PutMemo "},
+        {"chuumoku.ini", &TextStoreState::ChuumokuText, "PutChuumoku"},
+        {"kanmon.ini", &TextStoreState::KanmonText, "PutKanmon "},
+        {"shasen.ini", &TextStoreState::ShasenText, "PutShasen "},
+    };
+    TextStoreState& state = TextStores();
+    state = TextStoreState{};
+    ScriptedSink sink;
+    for (const auto& store : stores) {
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(folder.File(store.file), "before\r\n", error));
+        state.*store.text = "1301011\tこの回の入力\r\n";
+        sink.Expect(MsgKind::Warn, std::string(store.tag) + kErrDiskFull);
+    }
+    InjectAtomicWriteFault(4, ENOSPC);
+    WriteTextStores();
+    ClearAtomicWriteFault();
+    EXPECT_TRUE(sink.AllShown());
+    for (const auto& store : stores) {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(folder.File(store.file), bytes));
+        EXPECT_EQ(bytes, "before\r\n") << store.file;
+    }
+    EXPECT_EQ(RemoveStaleTemporaryFiles(AppPath()), 0);
+}
+
+}  // namespace
