@@ -343,19 +343,19 @@ void SaveShasenKanmonEdits() {
         PriceOverlay& overlay = OverlayOf(kind);
         const int16_t view = Views().ViewKind;
         std::array<KanmonRec, 4> work{};
-        // Lines saved before a failing barrier step stay saved. A save rolls back as a whole,
-        // so the user is told that the update failed, after the engine's own words.
+        // A save rolls back as a whole, so the user is told that the update failed, after the
+        // engine's own words, and nothing more: the edit stays on for another try.
         const bool saved =
             SaveShasenDB(record, issueId, view) && SaveKanmonDB(overlay, issueId, work, view);
         // An issue that another PC deleted keeps nothing: the chart shows again what is
         // stored, and the edit ends, as no later save could keep it either.
         const bool gone = !saved && SaveFoundIssueGone();
-        if (gone) {
-            MsgWarn(kChangedElsewhereMessage);
-        } else if (!saved) {
+        if (!saved && !gone) {
             MsgWarn(kUpdateFailedMessage);
+            return;
         }
-        if ((!saved && !gone) || !LoadShasenKanmon(record, issueId)) {
+        if (gone) MsgWarn(kChangedElsewhereMessage);
+        if (!LoadShasenKanmon(record, issueId)) {
             MsgInfo(kInterrupted);
             return;
         }

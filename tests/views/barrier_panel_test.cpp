@@ -260,10 +260,9 @@ TEST_F(BarrierPanelTest, AFailingBarrierSaveKeepsTheSavedLinesAndThePanel) {
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     sink.Expect(MsgKind::Warn);  // the engine's refusal, through ExecuteSql
     sink.Expect(MsgKind::Warn, "ﾃﾞｰﾀ更新時に不具合が発生しました。");
-    sink.Expect(MsgKind::Info, "処理が中断されました。");
     EditPanel().Button("CMD_OK")->click();
     EXPECT_TRUE(sink.AllShown());
-    EXPECT_EQ(sink.Shown().size(), 3u);
+    EXPECT_EQ(sink.Shown().size(), 2u) << "the engine's words and the program's, once each";
     EXPECT_TRUE(ShasenKanmonEditing());
     EXPECT_EQ(StoredSlots(101), std::vector<int>{3});
     EXPECT_TRUE(StoredBarriers(101).empty());

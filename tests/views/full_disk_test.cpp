@@ -58,15 +58,15 @@ TEST_F(FullDiskLines, ASaveOnAFullDiskKeepsThePanelAndSavesOnceThereIsRoom) {
     for (const auto& save : saves) {
         SCOPED_TRACE(save.name);
         const size_t before = Stored();
+        const size_t shown = sink.Shown().size();
         save.draw();
         ASSERT_TRUE(ShasenKanmonEditing());
-        sink.Expect(MsgKind::Warn, kErrDiskFull)
-            .Expect(MsgKind::Warn, kUpdateFailedMessage)
-            .Expect(MsgKind::Info, "処理が中断されました。");
+        sink.Expect(MsgKind::Warn, kErrDiskFull).Expect(MsgKind::Warn, kUpdateFailedMessage);
         disk_.Fill();
         EditPanel().Button("CMD_OK")->click();
         disk_.Free();
         EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(sink.Shown().size(), shown + 2) << "the engine's words and the program's";
         EXPECT_TRUE(ShasenKanmonEditing());
         EXPECT_FALSE(InsideTransaction(Database().DailyConnection));
         EXPECT_EQ(Stored(), before);
