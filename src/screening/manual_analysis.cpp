@@ -157,6 +157,11 @@ class RunWrites {
         return kept;
     }
 
+    static bool& FailureTold() {
+        static bool told = false;
+        return told;
+    }
+
   private:
     static bool& IssueSavepointOpen() {
         static bool open = false;
@@ -164,10 +169,6 @@ class RunWrites {
     }
     static bool ConnectionLost() {
         return TransactionConnectionLost(Database().DailyConnection.ConnectionString);
-    }
-    static bool& FailureTold() {
-        static bool told = false;
-        return told;
     }
     std::optional<TransactionGuard> transaction_;
     size_t recordsCommitted_ = 0;
@@ -934,6 +935,7 @@ IndicatorOptions IndicatorOptionsOf(const UserSettei& settings) {
 }
 
 bool RunManualAnalysis() {
+    RunWrites::FailureTold() = false;
     std::string sql;
     bool found = false;
     if (!RunTrapped([&] { found = MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql); }))
@@ -1036,4 +1038,8 @@ bool ResetAnalysisFlags() {
     }
     RunWrites::EndIssue();
     return true;
+}
+
+bool AnalysisWriteFailureTold() {
+    return RunWrites::FailureTold();
 }

@@ -43,6 +43,8 @@ bool RunManualAnalysis();
 // core), workers read and compute the issues ahead while this thread writes each in turn;
 // the results, rows, files and messages are those of a run on one thread.
 bool RunAnalysisLoop(const std::string& sql, int threads = 0);
+// Whether the last run ended on a failed write and told the user so in the program's words.
+bool AnalysisWriteFailureTold();
 
 // One issue's indicators: its flag UPDATE and its record appended to ATecTable.
 bool CalcAnalysisIndicators(const std::string& issueId, const IndicatorOptions& options);

@@ -227,7 +227,9 @@ void FRM_手動分析::OnOk() {
     CloseChildEnable(this, &progress);
     // The window is unloaded here: nothing of it is touched after.
     FinishChildDialog(-1, &MainFrame(), this);
-    MsgInfo(finished ? kFinishedMessage : kStoppedMessage);
+    // A failed write has been told in the program's words already: one failure, one message.
+    if (finished || !AnalysisWriteFailureTold())
+        MsgInfo(finished ? kFinishedMessage : kStoppedMessage);
     ResetPointer();
 }
 

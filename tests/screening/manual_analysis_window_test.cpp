@@ -1,4 +1,4 @@
-// ctest-labels: manualanalysis
+// ctest-labels: manualanalysis edges
 #include "screening/manual_analysis_window.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +16,20 @@
 
 #include "foundation/database.h"
 #include "foundation/error_texts.h"
+#include "foundation/issue_edit_queue.h"
 #include "foundation/issue_list.h"
 #include "foundation/selection.h"
 #include "foundation/settings.h"
 #include "foundation/state.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
+#include "platform/file_errors.h"
 #include "platform/flex_grid.h"
 #include "screening/atec_file.h"
 #include "screening/commands.h"
 #include "screening/manual_analysis.h"
 #include "screening/state.h"
+#include "support/full_disk.h"
 #include "support/market_fixture.h"
 #include "support/scripted_sink.h"
 #include "ui/input_boxes.h"
@@ -151,6 +154,21 @@ TEST_F(ManualAnalysisWindowTest, OkSavesTheScopeEvenWhenTheRunFails) {
     EXPECT_TRUE(FileExists(AppPath() + kSetteiFileName));
     EXPECT_GT(list_->Rows(), 1);
     EXPECT_FALSE(FileExists(AppPath() + kATecFileName));
+}
+
+// A run that stops at a failed write says so once: the engine's words, then the program's,
+// and no third box that the job was interrupted. A run stopped by a failed read still ends
+// with that box (above).
+TEST_F(ManualAnalysisWindowTest, ARunStoppedByAFailedWriteIsToldOnce) {
+    Open();
+    Control<QRadioButton>("OPT_指定")->click();
+    Control<QCheckBox>("CHK_東プ")->click();
+    list_->SetRows(1);
+    FullDisk disk;
+    disk.Fill();
+    Ok({{MsgKind::Warn, kErrDiskFull}, {MsgKind::Warn, kUpdateFailedMessage}});
+    disk.Free();
+    EXPECT_EQ(sink_.Shown().size(), 2u);
 }
 
 TEST_F(ManualAnalysisWindowTest, AnEmptyScopeFindsNothingAndStillFinishes) {
