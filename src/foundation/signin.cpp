@@ -152,9 +152,13 @@ void SignOutSession() {
     const std::string statement = std::string("UPDATE velm_user_test ") + "SET up_date =? " +
                                   ",login_flg='0' " + "WHERE velm_user_test_id=? AND up_date=?";
     std::string error;
-    RunCatalogSql(UserConnectionString(), statement,
-                  {state.SessionStamp, static_cast<int64_t>(state.UserRowId), state.SessionStamp},
-                  nullptr, error);
+    if (RunCatalogSql(
+            UserConnectionString(), statement,
+            {state.SessionStamp, static_cast<int64_t>(state.UserRowId), state.SessionStamp},
+            nullptr, error))
+        return;
+    MsgWarn(error);
+    MsgWarn(kSignOutFailedMessage);
 }
 
 void SetSessionLostExit(SessionLostExit exitRoutine) {

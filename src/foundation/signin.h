@@ -17,6 +17,8 @@ inline constexpr const char* kDoubleSigninMessage =
 inline constexpr const char* kDoubleSigninTitle = "二重ログイン";
 inline constexpr const char* kSessionLostMessage =
     "★別のPCが優先的にログインしているため、データにアクセスできません。";
+inline constexpr const char* kSignOutFailedMessage =
+    "★ログアウトを記録できませんでした。次回のログイン時に二重ログインの確認が表示されます。";
 
 enum class SigninResult {
     SignedIn,
@@ -33,7 +35,9 @@ enum class SessionOwnership { Owned, Lost, Unreachable };
 SessionOwnership CheckSessionOwnership(std::string& error);
 // True only when the user row still holds this run's stamp.
 bool CheckSessionOwner();
-// Clears the sign-in flag, only while this PC still owns the session. Errors are ignored.
+// Clears the sign-in flag, only while this PC still owns the session. A sign-out that cannot
+// be written (a full disk, a server gone) is told, with what the next start will ask; a
+// session another PC took over is left to it without a word.
 void SignOutSession();
 
 // Start-up after a successful sign-in: every early end signs out, so the next start does

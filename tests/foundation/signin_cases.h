@@ -97,6 +97,30 @@ TEST_P(SigninRule, ValidSignInStampsTheRow) {
     EXPECT_EQ(Row(market_->UserRowId()).loginFlag, "0");
 }
 
+// A sign-out that cannot be written leaves the flag set, so the next start asks the double
+// sign-in question: the user hears so as the program ends, after the engine's words.
+TEST_P(SigninRule, ASignOutThatCannotBeWrittenIsTold) {
+    ASSERT_EQ(SignInAs(MarketFixture::kUserId, MarketFixture::kPassword), SigninResult::SignedIn);
+    const std::string users = CatalogConnectionString(market_->Prefix(), kUserCatalog);
+    const auto rename = [&](const char* from, const char* to) {
+        std::string error;
+        ASSERT_TRUE(RunCatalogSql(users, std::string("ALTER TABLE ") + from + " RENAME TO " + to,
+                                  {}, nullptr, error))
+            << error;
+    };
+    rename("velm_user_test", "velm_user_away");
+    {
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kSignOutFailedMessage);
+        SignOutSession();
+        EXPECT_TRUE(sink.AllShown());
+    }
+    rename("velm_user_away", "velm_user_test");
+    EXPECT_EQ(Row(market_->UserRowId()).loginFlag, "1");
+    SignOutSession();
+    EXPECT_EQ(Row(market_->UserRowId()).loginFlag, "0");
+}
+
 TEST_P(SigninRule, AnEarlyEndOfStartUpSignsOut) {
     for (const bool keep : {true, false}) {
         ASSERT_EQ(SignInAs(MarketFixture::kUserId, MarketFixture::kPassword),

@@ -1,4 +1,4 @@
-// ctest-labels: signin pg
+// ctest-labels: signin edges pg
 #include "foundation/signin_cases.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, SigninRule, testing::Values(TestEngine::Postgres));

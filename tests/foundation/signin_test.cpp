@@ -1,4 +1,4 @@
-// ctest-labels: signin
+// ctest-labels: signin edges
 #include <regex>
 
 #include "foundation/signin_cases.h"
