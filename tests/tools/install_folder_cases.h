@@ -81,4 +81,43 @@ TEST_P(InstallFolder, AFolderItCannotUseIsRefusedBeforeAnyCatalogIsTouched) {
     }
 }
 
+// A ';' ends a field of the connection prefix that settei2.ini keeps: a folder or credential
+// holding one would be read back cut, naming another folder or connection. It is refused
+// by name, and the installation that the cut value names is kept.
+TEST_P(InstallFolder, AFolderOrCredentialThePrefixWouldCutIsRefused) {
+    const ToolRun fresh = CreateFresh();
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    ASSERT_EQ(Run({"user", folder_.Path(), "keeper", "pw"}).exitCode, 0);
+    std::string base = folder_.Path();
+    if (base.back() == '/') base.pop_back();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::string settei2;  // the settei2.ini the command would write
+    };
+    std::vector<Case> cases;
+    if (GetParam() == TestEngine::Sqlite) {
+        cases.push_back({"a folder", {"create", base + ";x", "--replace"}, "", base + ";x/"});
+    } else {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder_.File("other"))));
+        std::vector<std::string> cutUser = CreateArgs(folder_.File("other"));
+        cutUser.back() += ";x";
+        cutUser.push_back("--replace");
+        std::vector<std::string> cutPassword = CreateArgs(folder_.File("other"));
+        cutPassword.push_back("--replace");
+        cases.push_back({"a user", cutUser, CreateInput(), folder_.File("other/")});
+        cases.push_back({"a password", cutPassword, Env("KABUTO_PG_PASSWORD") + ";x\n",
+                         folder_.File("other/")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = Run(c.args, c.input, folder_.Path());
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("\";\" (U+003B)"), std::string::npos) << run.err;
+        EXPECT_FALSE(FileExists(c.settei2 + kSettei2FileName));
+        EXPECT_EQ(Users(), (UserRows{{"keeper", "pw"}})) << "the catalogs in use are kept";
+    }
+}
+
 }  // namespace install_folder_cases
