@@ -250,11 +250,12 @@ int RefuseCharacter(const std::string& text, size_t at) {
 
 // A folder or credential that "settei2.ini" would give back otherwise than as given names
 // another installation: the program would not find this one, and the catalogs would go
-// where the other's are. The file is code page 932, and a ';' ends a field of the prefix,
-// so a value holding one (values: those the prefix carries) is read back cut.
+// where the other's are. The file is code page 932 and read to its first line break, and a
+// ';' ends a field of the prefix, so a value holding one of those (values: those the prefix
+// carries) is read back cut.
 int RefuseUnkeptPrefix(const std::string& prefix, const std::vector<std::string>& values) {
     for (const std::string& value : values)
-        if (const size_t at = value.find(';'); at != std::string::npos)
+        if (const size_t at = value.find_first_of(";\r\n"); at != std::string::npos)
             return RefuseCharacter(value, at);
     const size_t at = FindUnkeptCp932Character(prefix);
     return at == std::string::npos ? 0 : RefuseCharacter(prefix, at);

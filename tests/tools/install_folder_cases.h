@@ -81,9 +81,9 @@ TEST_P(InstallFolder, AFolderItCannotUseIsRefusedBeforeAnyCatalogIsTouched) {
     }
 }
 
-// A ';' ends a field of the connection prefix that settei2.ini keeps: a folder or credential
-// holding one would be read back cut, naming another folder or connection. It is refused
-// by name, and the installation that the cut value names is kept.
+// A ';' ends a field of the connection prefix that settei2.ini keeps, and a line break the
+// file's line: a folder or credential holding one would be read back cut, naming another
+// folder or connection. It is refused by name, and the installation in use is kept.
 TEST_P(InstallFolder, AFolderOrCredentialThePrefixWouldCutIsRefused) {
     const ToolRun fresh = CreateFresh();
     ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
@@ -94,11 +94,17 @@ TEST_P(InstallFolder, AFolderOrCredentialThePrefixWouldCutIsRefused) {
         const char* what;
         std::vector<std::string> args;
         std::string input;
-        std::string settei2;  // the settei2.ini the command would write
+        std::string settei2;  // the folder of the settei2.ini the command would write
+        std::string refused = "\";\" (U+003B)";
     };
     std::vector<Case> cases;
     if (GetParam() == TestEngine::Sqlite) {
         cases.push_back({"a folder", {"create", base + ";x", "--replace"}, "", base + ";x/"});
+        cases.push_back({"a line break",
+                         {"create", base + "\nx", "--replace"},
+                         "",
+                         base + "\nx/",
+                         "\"\n\" (U+000A)"});
     } else {
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder_.File("other"))));
         std::vector<std::string> cutUser = CreateArgs(folder_.File("other"));
@@ -114,7 +120,7 @@ TEST_P(InstallFolder, AFolderOrCredentialThePrefixWouldCutIsRefused) {
         SCOPED_TRACE(c.what);
         const ToolRun run = Run(c.args, c.input, folder_.Path());
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find("\";\" (U+003B)"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
         EXPECT_FALSE(FileExists(c.settei2 + kSettei2FileName));
         EXPECT_EQ(Users(), (UserRows{{"keeper", "pw"}})) << "the catalogs in use are kept";
     }
