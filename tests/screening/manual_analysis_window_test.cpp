@@ -91,6 +91,13 @@ class ManualAnalysisWindowTest : public ::testing::Test {
         EXPECT_TRUE(control) << name;
         return control;
     }
+    // Opened with the scope of one market ticked, the list emptied to see it refilled.
+    void OpenOverOneMarket() {
+        Open();
+        Control<QRadioButton>("OPT_指定")->click();
+        Control<QCheckBox>("CHK_東プ")->click();
+        list_->SetRows(1);
+    }
     // The box left as the user leaves it: its check, format and the pair rule run.
     static void Leave(QLineEdit* box) {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -161,10 +168,7 @@ TEST_F(ManualAnalysisWindowTest, OkSavesTheScopeEvenWhenTheRunFails) {
 // and no third box that the job was interrupted. A run stopped by a failed read still ends
 // with that box (above).
 TEST_F(ManualAnalysisWindowTest, ARunStoppedByAFailedWriteIsToldOnce) {
-    Open();
-    Control<QRadioButton>("OPT_指定")->click();
-    Control<QCheckBox>("CHK_東プ")->click();
-    list_->SetRows(1);
+    OpenOverOneMarket();
     FullDisk disk;
     disk.Fill();
     Ok({{MsgKind::Warn, kErrDiskFull}, {MsgKind::Warn, kUpdateFailedMessage}});
@@ -176,10 +180,7 @@ TEST_F(ManualAnalysisWindowTest, ARunStoppedByAFailedWriteIsToldOnce) {
 // is told once, and the window stays with them, as a settings window whose save failed does;
 // nothing runs. Once there is room OK keeps them and runs.
 TEST_F(ManualAnalysisWindowTest, OkWhoseOptionsCannotBeKeptStaysOpenAndRunsNothing) {
-    Open();
-    Control<QRadioButton>("OPT_指定")->click();
-    Control<QCheckBox>("CHK_東プ")->click();
-    list_->SetRows(1);
+    OpenOverOneMarket();
     {
         FullDisk disk;
         disk.Fill();
