@@ -104,8 +104,8 @@ std::string AcceptedSecurityCode(const std::string& text) {
     return narrow;
 }
 
-std::string MemoForStore(const std::string& memo) {
-    std::string line = memo;
+std::string OneLineForStore(const std::string& text) {
+    std::string line = text;
     for (char& c : line)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     return line;
@@ -497,9 +497,10 @@ bool FRM_銘柄修正::WriteIssueEdits() {
     }
     newIssueId_ = e.IssueId;
     applied_ = e;
-    applied_.Name = Text(name_);
+    // A name left as loaded stays as stored, whatever another program put in it.
+    applied_.Name = Text(name_) == e.Name ? e.Name : OneLineForStore(Text(name_));
     applied_.Industry = GetIndustryInput();
-    applied_.Memo = MemoForStore(Text(memo_));
+    applied_.Memo = OneLineForStore(Text(memo_));
     applied_.Watch = GetChuumokuInput();
     if (!StoreChangedFields(e)) return false;
 
