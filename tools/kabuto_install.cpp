@@ -39,6 +39,7 @@
 #include <iostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/database.h"
@@ -348,6 +349,10 @@ int CheckFolder(const std::string& folder, bool make) {
 
 int Run(int argc, char** argv) {
     if (argc < 3 || argv[2][0] == '\0') return Usage();
+    // An option where the folder goes is a command line that left the folder out: taken as
+    // one, it would make a folder of that name and create the catalogs there.
+    for (const char* option : {"--pg", "--replace"})
+        if (std::string_view(argv[2]) == option) return Usage();
     const Invocation call = Parse(std::span<char*>(argv, static_cast<size_t>(argc)));
     // Relative SQLite folders in a connection prefix are the program's folder.
     SetAppPath(call.folder);

@@ -126,4 +126,23 @@ TEST_P(InstallFolder, AFolderOrCredentialThePrefixWouldCutIsRefused) {
     }
 }
 
+// A command line that left its folder out, so that an option stands where the folder goes,
+// is a usage error: no folder is made under the option's name, and nothing is created.
+TEST_P(InstallFolder, AnOptionWhereTheFolderGoesIsAUsageError) {
+    std::vector<std::string> pgFirst = {"create", "--pg"};
+    for (const std::string& arg : CreateArgs()) {
+        if (arg != "create" && arg != folder_.Path() && arg != "--pg") pgFirst.push_back(arg);
+    }
+    const std::vector<std::string> lines[] = {
+        {"create", "--replace"}, {"demo", "--replace"}, {"create", "--replace", "--pg"}, pgFirst};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.at(1) + (line.size() > 2 ? " " + line.at(2) : ""));
+        const ToolRun run = Run(line, CreateInput(), folder_.Path());
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+        for (const char* option : {"--replace", "--pg"})
+            EXPECT_FALSE(QDir(QString::fromStdString(folder_.File(option))).exists()) << option;
+    }
+}
+
 }  // namespace install_folder_cases
