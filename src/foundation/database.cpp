@@ -153,14 +153,38 @@ class SessionCheckBeside {
 
 // The statement whose session check is running now, when it can carry the check.
 thread_local SessionCheckBeside* checkOffer = nullptr;
+// The catalog of the statement whose session check is running: the check asks for the user
+// catalog's connection while the statement's own is open and about to be used.
+thread_local const std::string* checkingFor = nullptr;
+// While a statement that has passed its session check asks for its catalog again: the user
+// catalog's connection is not needed until the next check, which opens it again.
+thread_local bool sessionCheckPassed = false;
 
-// The session check before a statement, offered the chance to travel beside it.
-bool CheckSessionBeside(SessionCheckBeside* beside) {
+// The session check before a statement on a catalog, offered the chance to travel beside it.
+bool CheckSessionBeside(SessionCheckBeside* beside, const std::string& catalog) {
     struct Offer {
-        explicit Offer(SessionCheckBeside* beside) { checkOffer = beside; }
-        ~Offer() { checkOffer = nullptr; }
-    } offer(beside);
+        Offer(SessionCheckBeside* beside, const std::string& catalog) {
+            checkOffer = beside;
+            checkingFor = &catalog;
+        }
+        ~Offer() {
+            checkOffer = nullptr;
+            checkingFor = nullptr;
+        }
+    } offer(beside, catalog);
     return CheckSession();
+}
+
+// The connection of a statement that passed its session check, after the server refused it:
+// the user catalog's connection may go for it now.
+bool OpenAfterSessionCheck(const std::string& connectionString, QSqlDatabase& db,
+                           std::string& error) {
+    if (EngineOf(connectionString) != SqlEngine::Postgres) return false;
+    sessionCheckPassed = true;
+    error.clear();
+    const bool open = OpenQtConnection(connectionString, db, error);
+    sessionCheckPassed = false;
+    return open;
 }
 
 // The rewrites callers rely on: "DELETE * FROM" loses its asterisks, and "" is how
@@ -333,10 +357,16 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
     SettleReadAhead(connection.ConnectionString);
     std::string error;
     QSqlDatabase db;
-    const bool open = OpenQtConnection(connection.ConnectionString, db, error);
+    bool open = OpenQtConnection(connection.ConnectionString, db, error);
     std::optional<SessionCheckBeside> beside;
     if (open && !workerReading) beside.emplace(db, statement);
-    if (!workerReading && !CheckSessionBeside(beside ? &*beside : nullptr)) return false;
+    if (!workerReading &&
+        !CheckSessionBeside(beside ? &*beside : nullptr, connection.ConnectionString))
+        return false;
+    // A catalog the server refused for want of a free slot may get one once the check has
+    // passed: the user catalog's connection can go until the next check.
+    if (!open && !workerReading)
+        open = OpenAfterSessionCheck(connection.ConnectionString, db, error);
     // The statement is rewritten only once its catalog is reached, so after a failed
     // connection the caller still holds the text it wrote.
     if (!open || !JoinReading(connection, db, error)) {
@@ -502,23 +532,35 @@ bool ReleaseIdleThreads() {
 thread_local bool sendingAhead = false;
 
 // One connection of this thread that nothing uses now let go, with the read sent ahead on it:
-// none of a worker, whose connections are its whole set; never the user catalog's, which
-// every statement's check needs, nor the connection of a transaction. Not while the user
-// catalog is asked for (the statement whose check asks for it holds its own connection), nor
-// for a read sent ahead, which is worth no other connection.
+// none of a worker, whose connections are its whole set; never the connection of a
+// transaction, nor that of the statement whose session check asks for the user catalog; nothing
+// for a read sent ahead, which is worth no other connection. A price catalog's goes first; the
+// user catalog's, which every statement's check needs, only for a statement whose check has
+// passed, where the program has no other: a server that grants two connections then still
+// serves a transaction on one catalog while another is read, the check and the read taking
+// the second slot in turn.
 bool LetOwnIdleConnectionGo(std::string_view asked) {
     if (workerReading || sendingAhead) return false;
+    const auto idle = [](const std::string& connectionString) {
+        return EngineOf(connectionString) == SqlEngine::Postgres &&
+               !InOwnTransaction(connectionString);
+    };
     const std::string user = UserConnectionString();
-    if (asked == user) return false;
+    bool userConnected = false;
     for (const std::string& connectionString : ConnectedCatalogs()) {
+        userConnected = userConnected || connectionString == user;
         if (connectionString == asked || connectionString == user ||
-            EngineOf(connectionString) != SqlEngine::Postgres || InOwnTransaction(connectionString))
+            (checkingFor && connectionString == *checkingFor) || !idle(connectionString))
             continue;
         ForgetReadAhead(connectionString);
         DisconnectCatalog(connectionString);
         return true;
     }
-    return false;
+    if (!userConnected || asked == user || !(sessionCheckPassed || ReadingSessionChecked()) ||
+        !idle(user))
+        return false;
+    DisconnectCatalog(user);
+    return true;
 }
 
 // A server that has no free slot for the user: the kept threads' idle connections go first,

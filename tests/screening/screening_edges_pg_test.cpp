@@ -4,9 +4,19 @@
 #include <cstdlib>
 
 #include "analysis/state.h"
+#include "app/main_sequence.h"
 #include "foundation/database.h"
 #include "foundation/postgres_driver.h"
+#include "foundation/signin.h"
+#include "foundation/startup.h"
+#include "installation.h"
+#include "maintenance/commands.h"
+#include "maintenance/data_table_window.h"
+#include "platform/flex_grid.h"
 #include "screening_edges_cases.h"
+#include "support/fresh_state.h"
+#include "support/modal.h"
+#include "support/saved_sign_in.h"
 #include "support/stopped_backend.h"
 #include "support/weekly_lines.h"
 #include "ui/progress_window.h"
@@ -19,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Postgres, ScreeningEdgesTest, testing::Values(TestEngin
 namespace {
 
 constexpr const char* kFewSlotsRole = "kabuto_few_slots";
+// The command that opens the data table.
+constexpr int32_t kDataTableCommand = 12;
 
 std::string ServerCatalog(const MarketFixture& market) {
     return CatalogConnectionString(market.Prefix(), "postgres");
@@ -44,6 +56,11 @@ void GrantFewSlotsRole(const MarketFixture& market) {
         << error;
 }
 
+std::string FewSlotsPrefix() {
+    return PostgresPrefix(std::getenv("KABUTO_PG_HOST"), std::atoi(std::getenv("KABUTO_PG_PORT")),
+                          kFewSlotsRole, "few-slots");
+}
+
 // From here on the program reaches the catalogs through the role, which the server grants at
 // most `limit` connections, as a shared server with few free slots does: the refusal is of
 // the same kind. The fixture's own login keeps its rights.
@@ -56,9 +73,7 @@ void LimitFewSlotsRole(const MarketFixture& market, int limit) {
         << error;
     StopReadWorkers();
     DisconnectAllCatalogs();
-    Database().ConnectionPrefix =
-        PostgresPrefix(std::getenv("KABUTO_PG_HOST"), std::atoi(std::getenv("KABUTO_PG_PORT")),
-                       kFewSlotsRole, "few-slots");
+    Database().ConnectionPrefix = FewSlotsPrefix();
     OpenPriceDatabases();
 }
 
@@ -75,6 +90,18 @@ void SignInWithoutLimit(const MarketFixture& market) {
     OpenPriceDatabases();
 }
 
+// A statement on the daily catalog through the fixture's own login, beside the program's
+// connections: for the cases in which the server grants the program too few for the test's.
+RecordsetPtr DailyBeside(const MarketFixture& market, const std::string& statement) {
+    RecordsetPtr rows;
+    std::string error;
+    EXPECT_TRUE(
+        RunCatalogSql(CatalogConnectionString(market.Prefix(), PriceCatalogName(kDailyCatalog)),
+                      statement, {}, &rows, error))
+        << error;
+    return rows;
+}
+
 // What a run leaves that another PC sees: its answer, its messages, the file, the rows.
 struct RunOutcome {
     bool Ok = false;
@@ -83,77 +110,118 @@ struct RunOutcome {
     std::vector<std::string> Rows;
 };
 
+// What a user opens right after a run, though the run's idle workers hold what was free: the
+// weekly, monthly and kagi charts of an issue, and its data table. Each opens without a word.
+void OpenWindowsAfterTheRun(const ScriptedSink& sink, const std::string& name) {
+    const struct {
+        int16_t view;
+        SeriesRecord SeriesState::*bars;
+    } charts[] = {{kViewWeekly, &SeriesState::WeeklySeries},
+                  {kViewMonthly, &SeriesState::MonthlySeries},
+                  {kViewKagi, &SeriesState::KagiSeries}};
+    const size_t shownBefore = sink.Shown().size();
+    for (const auto& chart : charts) {
+        SelectionWindow().Grid().SetRow(2);
+        SelectionWindow().Grid().SetRowSel(2);
+        // The run leaves the bars of its last issue in these records.
+        (Series().*chart.bars).Count = 0;
+        DoCommand(chart.view);
+        EXPECT_GT((Series().*chart.bars).Count, 0) << name << ", view " << chart.view;
+        DoCommand(kViewList);
+    }
+    SelectionWindow().Grid().SetRow(2);
+    SelectionWindow().Grid().SetRowSel(2);
+    int tableRows = 0;
+    AnswerNextModalNamed(QString::fromUtf8(kDataTableFormName), [&](QWidget* modal) {
+        auto* table = dynamic_cast<FRM_データ表*>(modal);
+        if (!table) return;
+        tableRows = table->Grid().Rows();
+        table->reject();
+    });
+    DoCommand(kDataTableCommand);
+    EXPECT_GT(tableRows, 1) << name << ", data table";
+    EXPECT_EQ(sink.Shown().size(), shownBefore) << name;
+}
+
 }  // namespace
 
-// Every limit from the smallest at which the run's own reads fit up to 20, with and without
-// weekly lines, with some workers, every one or none granted their connections: each issue
-// is analysed once, the rows and the file are those of a run with no limit, and a weekly
-// chart opened right after the run opens, though the run's idle workers hold what was free.
+// Every limit from the smallest at which the user can sign in and see the list up to 20, with
+// and without the indicator options and weekly lines, with some workers, every one or none
+// granted their connections: each issue is analysed once, the rows and the file are those of
+// a run with no limit, and the windows a user opens right after the run open.
 TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) {
     const std::vector<std::string> ids = Ids();
     ASSERT_TRUE(DrawWeeklyLines(ids));
     GrantFewSlotsRole(*market_);
     ShowWholeListInFrame(1200, 800);
+    InstallMaintenanceCommands();
     const struct FrameGone {
         ~FrameGone() { DestroyMainFrame(); }
     } frameGone;
     std::string sql;
     ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
-    const auto outcomeOf = [&](bool weekly) {
-        const std::string on = weekly ? "1" : "0";
-        Settei().Record.UserSettei.CHK_斜線 = Settei().Record.UserSettei.CHK_関門 = weekly ? 1 : 0;
-        Daily("UPDATE TBL銘柄属性 SET 上昇率 = NULL, 法則 = NULL, 斜線D = 1, 関門D = 1, 斜線W = " +
-              on + ", 関門W = " + on);
-        EarlierResults();
-        const size_t shownBefore = sink_.Shown().size();
-        RunOutcome outcome;
-        // Four workers want more than the largest limit grants them beside the main thread.
-        outcome.Ok = RunAnalysisLoop(sql, 4);
-        outcome.Messages.assign(sink_.Shown().begin() + shownBefore, sink_.Shown().end());
-        outcome.File = ATecBytes();
-        outcome.Rows = AttributeRows();
-        return outcome;
-    };
-    for (const bool weekly : {false, true}) {
+    const struct {
+        const char* name;
+        bool options;  // the monthly catalog read for the indicators
+        bool weekly;   // the weekly catalog read for the lines
+    } runs[] = {{"no options, no lines", false, false},
+                {"no options, weekly lines", false, true},
+                {"options, no lines", true, false},
+                {"options, weekly lines", true, true}};
+    for (const auto& r : runs) {
+        AllOptions(r.options ? 1 : 0);
+        const auto outcome = [&] {
+            const std::string on = r.weekly ? "1" : "0";
+            Settei().Record.UserSettei.CHK_斜線 = Settei().Record.UserSettei.CHK_関門 =
+                r.weekly ? 1 : 0;
+            Daily(
+                "UPDATE TBL銘柄属性 SET 上昇率 = NULL, 法則 = NULL, 斜線D = 1, 関門D = 1, "
+                "斜線W = " +
+                on + ", 関門W = " + on);
+            EarlierResults();
+            const size_t shownBefore = sink_.Shown().size();
+            RunOutcome run;
+            // Four workers want more than the largest limit grants them beside the main thread.
+            run.Ok = RunAnalysisLoop(sql, 4);
+            run.Messages.assign(sink_.Shown().begin() + shownBefore, sink_.Shown().end());
+            run.File = ATecBytes();
+            run.Rows = AttributeRows();
+            return run;
+        };
+        const size_t records = r.options ? ids.size() : 0u;
         SignInWithoutLimit(*market_);
-        const RunOutcome unlimited = outcomeOf(weekly);
-        ASSERT_TRUE(unlimited.Ok);
-        ASSERT_TRUE(unlimited.Messages.empty());
-        ASSERT_EQ(ATec().ATecTable.size(), ids.size());
-        // The main thread reads the user, daily and monthly catalogs, and the weekly one for
-        // the lines; the weekly chart needs the weekly one.
-        for (int limit = 3; limit <= 20; ++limit) {
-            const std::string name = std::string(weekly ? "weekly lines" : "no lines") +
-                                     ", limit " + std::to_string(limit);
+        const RunOutcome unlimited = outcome();
+        ASSERT_TRUE(unlimited.Ok) << r.name;
+        ASSERT_TRUE(unlimited.Messages.empty()) << r.name;
+        ASSERT_EQ(ATec().ATecTable.size(), records) << r.name;
+        // The list needs two: the user catalog for the session checks, the daily one.
+        for (int limit = 2; limit <= 20; ++limit) {
+            const std::string name = std::string(r.name) + ", limit " + std::to_string(limit);
             LimitFewSlotsRole(*market_, limit);
-            const RunOutcome limited = outcomeOf(weekly);
+            const RunOutcome limited = outcome();
             EXPECT_EQ(limited.Ok, unlimited.Ok) << name;
             EXPECT_EQ(limited.Messages, unlimited.Messages) << name;
             EXPECT_TRUE(limited.File == unlimited.File) << name;
             EXPECT_TRUE(limited.Rows == unlimited.Rows) << name;
-            EXPECT_EQ(ATec().ATecTable.size(), ids.size()) << name;
-            SelectionWindow().Grid().SetRow(2);
-            SelectionWindow().Grid().SetRowSel(2);
-            const size_t shownBefore = sink_.Shown().size();
-            DoCommand(kViewWeekly);
-            EXPECT_EQ(sink_.Shown().size(), shownBefore) << name;
-            EXPECT_GT(Series().WeeklySeries.Count, 0) << name;
-            DoCommand(kViewList);
+            EXPECT_EQ(ATec().ATecTable.size(), records) << name;
+            OpenWindowsAfterTheRun(sink_, name);
         }
     }
 }
 
 // A run takes the connections the server grants: workers it refuses leave the issues to the
 // others, and a second run goes on with the workers of the first. A server that grants less
-// than the run's own reads ends the run at its first issue with its refusal told once, and
-// the earlier results stay.
+// than the run's own reads ends the run with its refusal told once, and the earlier results
+// stay.
 TEST_P(ScreeningEdgesTest, ARunGoesOnWithTheConnectionsTheServerGrants) {
     const std::vector<std::string> ids = Ids();
     const struct {
         const char* name;
-        int limit;  // the main thread reads three: the user, daily and monthly catalogs
+        // The main thread holds the daily catalog's transaction, and the session checks and
+        // the monthly reads take one more slot in turn.
+        int limit;
         bool analysed;
-    } cases[] = {{"two workers' worth", 7, true}, {"less than the run's own reads", 2, false}};
+    } cases[] = {{"two workers' worth", 7, true}, {"less than the run's own reads", 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (&c != cases) SetUp();  // a fresh market for each case
@@ -163,9 +231,11 @@ TEST_P(ScreeningEdgesTest, ARunGoesOnWithTheConnectionsTheServerGrants) {
         ScriptedSink sink;
         if (!c.analysed) sink.Expect(MsgKind::Warn);
         for (int run = 0; run < (c.analysed ? 2 : 1); ++run) {
-            Daily("UPDATE TBL銘柄属性 SET 上昇率 = NULL");
+            DailyBeside(*market_, "UPDATE TBL銘柄属性 SET 上昇率 = NULL");
             EXPECT_EQ(RunManualAnalysis(), c.analysed) << run;
-            EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL").size(), c.analysed ? ids.size() : 0u) << run;
+            const RecordsetPtr analysed =
+                DailyBeside(*market_, "SELECT 銘柄ID FROM TBL銘柄属性 WHERE 上昇率 IS NOT NULL");
+            EXPECT_EQ(FirstColumnTexts(analysed).size(), c.analysed ? ids.size() : 0u) << run;
         }
         EXPECT_TRUE(sink.AllShown());
         EXPECT_EQ(sink.Shown().size(), c.analysed ? 0u : 1u);
@@ -200,4 +270,27 @@ TEST_P(ScreeningEdgesTest, AServerThatStopsAnsweringIsToldOnce) {
     EXPECT_EQ(sink_.Shown().size(), 1u);
     EXPECT_EQ(std::string(kTransactionLostMessage).find_first_of("abcdefghijklmnopqrstuvwxyz"),
               std::string::npos);
+}
+
+// The smallest limit the runs above start from, on the program's own way in: with two
+// connections the program starts, signs the user in through the role and shows the whole list
+// without a word.
+TEST_P(ScreeningEdgesTest, TheProgramStartsWithItsListAtTwoConnections) {
+    const size_t issues = Ids().size();
+    // The fixture's session ends as the program's end ends it, so the start asks nothing.
+    SignOutSession();
+    SignInThroughFewSlots(*market_, 2);
+    ResetAllState();
+    std::string error;
+    ASSERT_TRUE(WriteSettei2(market_->Path(), FewSlotsPrefix(), error)) << error;
+    SaveSignIn(MarketFixture::kUserId, MarketFixture::kPassword);
+    const struct ProgramGone {
+        ~ProgramGone() {
+            DestroyMainFrame();
+            ReleaseInstanceLock();
+        }
+    } programGone;
+    ASSERT_TRUE(Main());
+    EXPECT_TRUE(sink_.Shown().empty());
+    EXPECT_EQ(SelectionWindow().Grid().Rows(), static_cast<int>(issues) + 1);
 }

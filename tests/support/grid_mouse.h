@@ -21,12 +21,24 @@ inline QPoint GridCellCentre(FlexGrid& grid, int row, int col) {
     return GridCellRect(grid, row, col).center();
 }
 
+// A press on a window that is not the active one makes it active first, as the desktop does:
+// only in the active window does a press move the focus. A window shown just now becomes
+// active only once its events have run, which a loaded machine can hold back.
+inline void ActivateWindowOf(QWidget* widget) {
+    QWidget* window = widget->window();
+    if (window->isActiveWindow()) return;
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window, 5000);
+}
+
 inline void ClickGridCell(FlexGrid& grid, int row, int col) {
+    ActivateWindowOf(&grid);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, GridCellCentre(grid, row, col));
 }
 
 // The press and release of the first click come before the double-click itself.
 inline void DoubleClickGridCell(FlexGrid& grid, int row, int col) {
+    ActivateWindowOf(&grid);
     const QPoint at = GridCellCentre(grid, row, col);
     QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
@@ -34,12 +46,14 @@ inline void DoubleClickGridCell(FlexGrid& grid, int row, int col) {
 }
 
 inline void ClickGridTitle(FlexGrid& grid, int col) {
+    ActivateWindowOf(&grid);
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(GridCellCentre(grid, 1, col).x(), 5));
 }
 
 // A click near the left end of a control, halfway down: on a check box, on its box.
 inline void ClickControl(QWidget* control) {
+    ActivateWindowOf(control);
     QTest::mouseClick(control, Qt::LeftButton, {},
                       QPoint(std::min(8, control->width() / 2), control->height() / 2));
 }
