@@ -39,6 +39,7 @@
 #include <iostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/database.h"
@@ -239,20 +240,31 @@ int RefuseCatalogsInUse(const std::string& prefix) {
                 "them, users and prices included, and creates them empty");
 }
 
-// "settei2.ini" is code page 932: a folder or credential it could not keep as given would
-// name another installation there, and the program would not find this one.
-int RefuseUnkeptPrefix(const std::string& prefix) {
-    size_t end = FindUnkeptCp932Character(prefix);
-    if (end == std::string::npos) return 0;
-    const size_t start = end;
-    const char32_t character = NextCodePoint(prefix, end);
-    return Fail(std::string(kSettei2FileName) + " cannot keep \"" +
-                prefix.substr(start, end - start) + "\" (" + CodePointLabel(character) +
+// The refusal of the character at `at` of text, which "settei2.ini" could not keep as given.
+int RefuseCharacter(const std::string& text, size_t at) {
+    size_t end = at;
+    const char32_t character = NextCodePoint(text, end);
+    return Fail(std::string(kSettei2FileName) + " cannot keep \"" + text.substr(at, end - at) +
+                "\" (" + CodePointLabel(character) +
                 ") of the folder or the connection as given; no catalog was created");
 }
 
-int Create(const Invocation& call, const std::string& prefix) {
-    if (int status = RefuseUnkeptPrefix(prefix)) return status;
+// A folder or credential that "settei2.ini" would give back otherwise than as given names
+// another installation: the program would not find this one, and the catalogs would go
+// where the other's are. The file is code page 932 and read to its first line break, and a
+// ';' ends a field of the prefix, so a value holding one of those (values: those the prefix
+// carries) is read back cut.
+int RefuseUnkeptPrefix(const std::string& prefix, const std::vector<std::string>& values) {
+    for (const std::string& value : values)
+        if (const size_t at = value.find_first_of(";\r\n"); at != std::string::npos)
+            return RefuseCharacter(value, at);
+    const size_t at = FindUnkeptCp932Character(prefix);
+    return at == std::string::npos ? 0 : RefuseCharacter(prefix, at);
+}
+
+int Create(const Invocation& call, const std::string& prefix,
+           const std::vector<std::string>& values = {}) {
+    if (int status = RefuseUnkeptPrefix(prefix, values)) return status;
     if (!call.replace) {
         if (int status = RefuseCatalogsInUse(prefix)) return status;
     }
@@ -272,15 +284,16 @@ int RunDemo(const Invocation& call) {
 }
 
 int RunCreateSqlite(const Invocation& call) {
-    return Create(call, SqlitePrefix(call.folder));
+    return Create(call, SqlitePrefix(call.folder), {call.folder});
 }
 
 int RunCreatePostgres(const Invocation& call) {
     std::string password;
     if (!ArgumentOrPassword(call, 3, "password of " + call.args[2], password))
         return Fail("no password on standard input");
-    return Create(call, PostgresPrefix(call.args[0], std::atoi(call.args[1].c_str()), call.args[2],
-                                       password));
+    return Create(
+        call, PostgresPrefix(call.args[0], std::atoi(call.args[1].c_str()), call.args[2], password),
+        {call.args[0], call.args[2], password});
 }
 
 int RunUser(const Invocation& call) {
@@ -336,6 +349,10 @@ int CheckFolder(const std::string& folder, bool make) {
 
 int Run(int argc, char** argv) {
     if (argc < 3 || argv[2][0] == '\0') return Usage();
+    // An option where the folder goes is a command line that left the folder out: taken as
+    // one, it would make a folder of that name and create the catalogs there.
+    for (const char* option : {"--pg", "--replace"})
+        if (std::string_view(argv[2]) == option) return Usage();
     const Invocation call = Parse(std::span<char*>(argv, static_cast<size_t>(argc)));
     // Relative SQLite folders in a connection prefix are the program's folder.
     SetAppPath(call.folder);

@@ -940,8 +940,10 @@ bool FRM_データ表::UpdateIssueSummary() {
             {kField前日比, 7, summary.Change, summary.Change, true},
             {kField出来高, 0, summary.Volume, summary.Volume, rows},
         };
+        listSummary_.clear();
         for (size_t i = 0; i < std::size(values); ++i) {
             const auto& v = values[i];
+            listSummary_.push_back({v.field, v.column, TrimSpaces(v.value)});
             if (SummaryDiffers(record.at(i), v.compared, v.nullDiffers))
                 QueueIssueEdit(v.field, v.column, TrimSpaces(v.value));
         }
@@ -951,10 +953,13 @@ bool FRM_データ表::UpdateIssueSummary() {
     return written;
 }
 
+// The list shows the summary of the stored rows even where the attribute row held it
+// already: another PC's save, or this window's own save whose COMMIT got no answer, wrote
+// it while the list kept what it read. Told only when the row's summary changed.
 void FRM_データ表::ShowSummaryInList() {
-    const std::vector<IssueEdit>& queue = IssueEdits().EditQueue;
-    if (queue.empty()) return;
-    if (!ApplyEditsToMainGrid(queue, TableIssueId)) MsgInfo(kUpdateLaterMessage);
+    if (listSummary_.empty()) return;
+    if (!ApplyEditsToMainGrid(listSummary_, TableIssueId) && !IssueEdits().EditQueue.empty())
+        MsgInfo(kUpdateLaterMessage);
 }
 
 // --- The kagi link ---------------------------------------------------------------------------

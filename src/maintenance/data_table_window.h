@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/issue_edit_queue.h"
 #include "maintenance/data_table_rows.h"
@@ -169,6 +170,8 @@ class FRM_データ表 : public QDialog {
     bool committingText_ = false;  // a commit's message box must not start another
     // The save under way found a row, or the issue, other than this window read it.
     bool changedElsewhere_ = false;
+    // The summary of the stored rows that the last save worked out, for the list.
+    std::vector<IssueEdit> listSummary_;
 };
 
 // The hook behind the window's ApplyGridToChart: the grid's series handed to the text-data

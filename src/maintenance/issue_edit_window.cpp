@@ -104,8 +104,8 @@ std::string AcceptedSecurityCode(const std::string& text) {
     return narrow;
 }
 
-std::string MemoForStore(const std::string& memo) {
-    std::string line = memo;
+std::string OneLineForStore(const std::string& text) {
+    std::string line = text;
     for (char& c : line)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     return line;
@@ -497,9 +497,10 @@ bool FRM_銘柄修正::WriteIssueEdits() {
     }
     newIssueId_ = e.IssueId;
     applied_ = e;
-    applied_.Name = Text(name_);
+    // A name left as loaded stays as stored, whatever another program put in it.
+    applied_.Name = Text(name_) == e.Name ? e.Name : OneLineForStore(Text(name_));
     applied_.Industry = GetIndustryInput();
-    applied_.Memo = MemoForStore(Text(memo_));
+    applied_.Memo = OneLineForStore(Text(memo_));
     applied_.Watch = GetChuumokuInput();
     if (!StoreChangedFields(e)) return false;
 
@@ -516,10 +517,18 @@ bool FRM_銘柄修正::WriteIssueEdits() {
 // window loaded them: another PC's change in between is neither overwritten nor written
 // over. applied_ becomes the row as stored after the write.
 bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
-    const bool nameChanged = applied_.Name != loaded.Name;
-    const bool industryChanged = applied_.Industry != loaded.Industry;
-    const bool watchChanged = applied_.Watch != ShownWatch(loaded.Watch);
-    const bool memoChanged = applied_.Memo != loaded.Memo;
+    // After an apply whose COMMIT got no answer the row holds either what the window loaded
+    // or what that apply wrote: both are this window's own, and a field the user set to one
+    // of them may differ from the other, so it is written.
+    const IssueWorkRecord* own =
+        unsureApply_ && unsureApply_->IssueId == loaded.IssueId ? &*unsureApply_ : nullptr;
+    const auto differs = [&](auto member, const auto& loadedValue) {
+        return applied_.*member != loadedValue || (own && applied_.*member != own->*member);
+    };
+    const bool nameChanged = differs(&IssueWorkRecord::Name, loaded.Name);
+    const bool industryChanged = differs(&IssueWorkRecord::Industry, loaded.Industry);
+    const bool watchChanged = differs(&IssueWorkRecord::Watch, ShownWatch(loaded.Watch));
+    const bool memoChanged = differs(&IssueWorkRecord::Memo, loaded.Memo);
     ClearEditQueue();
     if (nameChanged) QueueIssueEdit(kField銘柄名, 0, applied_.Name);
     if (industryChanged) QueueIssueEdit(kField業種コード, 0, applied_.Industry);
@@ -539,10 +548,6 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     if (!HoldIssueRow(loaded.IssueId, kEditableColumns, row)) return failed();
     IssueWorkRecord stored = loaded;
     if (row->RecordCount() == 1) TakeStoredFields(stored, row->Row(0));
-    // After an apply whose COMMIT got no answer the row holds either what the window loaded
-    // or what that apply wrote: both are this window's own.
-    const IssueWorkRecord* own =
-        unsureApply_ && unsureApply_->IssueId == loaded.IssueId ? &*unsureApply_ : nullptr;
     const auto asLoaded = [&](bool changed, auto member) {
         return !changed || stored.*member == loaded.*member ||
                (own && stored.*member == own->*member);

@@ -631,8 +631,9 @@ bool FRM_複合検索::SaveConditions() {
     Search().SearchApplied = -1;
     const std::vector<BoundControl> order = SaveOrder();
     SaveBoundControls(*this, kSection, order, Settei().Record);
-    SaveSettei(Signin().LogonInfo);
-    return true;
+    // Conditions the file could not keep hold OK: the window stays with them, as a settings
+    // window whose save failed does, and the file's error has been told.
+    return SaveSettei(Signin().LogonInfo);
 }
 
 void FRM_複合検索::OnApply() {

@@ -26,6 +26,8 @@ class FRM_複合検索 : public QDialog {
     // The check, format and pair rule of the numeric box that holds the focus, as leaving
     // it runs them; false when its check refused the text.
     bool CommitFocusedBox();
+    // The conditions kept in the settings file; false when a box refused its text or the
+    // file could not be written (told either way).
     bool SaveConditions();
     void OnApply();
     void OnOk();

@@ -214,7 +214,12 @@ void FRM_手動分析::OnScopeOption(bool specified) {
 void FRM_手動分析::OnOk() {
     SetHourglass();
     SaveManualForm();
-    SaveSettei(Signin().LogonInfo);
+    // Options the settings file could not keep hold the run: the window stays with them, as
+    // a settings window whose save failed does, and the file's error is the one message.
+    if (!SaveSettei(Signin().LogonInfo)) {
+        ResetPointer();
+        return;
+    }
     FRM_処理中& progress = ProgressWindow();
     progress.ResetProgress();
     Progress().CancelRequested = 0;

@@ -70,7 +70,7 @@ bool KeepGridEdit(QWidget* window, QAbstractItemView* grid) {
     for (const char* name : {"TXT_Edit", "DPC_Edit"}) {
         QWidget* editor = Control(form, name);
         if (!editor->isVisible()) continue;
-        if (!grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())))
+        if (!grid->viewport()->rect().intersects(grid->visualRect(EditedCell(editor, grid))))
             return false;
         FitCellEditor(editor, grid);
         return true;

@@ -13,6 +13,7 @@
 #include "platform/flex_grid.h"
 #include "platform/run_time_errors.h"
 #include "ui/dialog_keys.h"
+#include "ui/input_boxes.h"
 
 namespace {
 
@@ -31,8 +32,16 @@ bool EditorOpen(const GridEditors& editors, const char* name) {
     return editor->isVisibleTo(editors.window);
 }
 
+// The open editor, or null.
+QWidget* OpenEditor(const GridEditors& editors) {
+    for (const char* name : {"TXT_Edit", "DPC_Edit"})
+        if (EditorOpen(editors, name))
+            return editors.window->findChild<QWidget*>(QString::fromLatin1(name));
+    return nullptr;
+}
+
 bool AnyEditorOpen(const GridEditors& editors) {
-    return EditorOpen(editors, "TXT_Edit") || EditorOpen(editors, "DPC_Edit");
+    return OpenEditor(editors) != nullptr;
 }
 
 // Commits an open editor; false when the text editor refused its value.
@@ -158,8 +167,9 @@ class EditorFollower : public QObject {
   private:
     void Follow() {
         IgnoringErrors([&] {
-            if (!AnyEditorOpen(editors_)) return;
-            grid_.scrollTo(grid_.currentIndex());
+            const QWidget* editor = OpenEditor(editors_);
+            if (!editor) return;
+            grid_.scrollTo(EditedCell(editor, &grid_));
             KeepGridEdit(editors_.window, &grid_);
         });
     }

@@ -36,6 +36,8 @@ namespace {
 
 constexpr const char* kNotNumeric = "数値を入力してください。";
 constexpr const char* kOutOfRange = "表示されている範囲内で設定してください。";
+// The cell a grid's editor was opened over (column, row).
+constexpr const char* kEditedCellProperty = "kabutoEditedCell";
 
 // The refusal of a typed character that a code page 932 file cannot keep.
 std::string UnkeptCharacterText(char32_t character) {
@@ -479,9 +481,15 @@ void KeepStartBeforeEnd(QWidget* dialog) {
     KeepDateOrder(dialog, false);
 }
 
+QModelIndex EditedCell(const QWidget* editor, const QAbstractItemView* grid) {
+    const QVariant cell = editor->property(kEditedCellProperty);
+    if (!cell.isValid()) return grid->currentIndex();
+    return grid->model()->index(cell.toPoint().y(), cell.toPoint().x());
+}
+
 void FitCellEditor(QWidget* editor, QAbstractItemView* grid) {
     if (!editor || !grid) return;
-    const QRect rect = grid->visualRect(grid->currentIndex());
+    const QRect rect = grid->visualRect(EditedCell(editor, grid));
     QWidget* parent = editor->parentWidget();
     const QPoint global = grid->viewport()->mapToGlobal(rect.topLeft());
     editor->setGeometry(QRect(parent ? parent->mapFromGlobal(global) : global, rect.size()));
@@ -490,6 +498,7 @@ void FitCellEditor(QWidget* editor, QAbstractItemView* grid) {
 void PlaceCellEditor(int keyCode, QWidget* editor, QAbstractItemView* grid) {
     if (!editor || !grid) return;
     const QModelIndex cell = grid->currentIndex();
+    editor->setProperty(kEditedCellProperty, QPoint(cell.column(), cell.row()));
     FitCellEditor(editor, grid);
     editor->setVisible(true);
     editor->raise();

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QModelIndex;
 class QDateTimeEdit;
 class QEvent;
 class QLineEdit;
@@ -55,8 +56,12 @@ void KeepEndAfterStart(QWidget* dialog);
 void KeepStartBeforeEnd(QWidget* dialog);
 // Opens editor over grid's current cell for the key (a character code) that started the
 // edit: space keeps the cell's value selected, any other key starts a new value with it.
+// The editor keeps that cell as its own.
 void PlaceCellEditor(int keyCode, QWidget* editor, QAbstractItemView* grid);
-// Lays an open editor over grid's current cell again, after the rows moved under it.
+// The cell an editor was opened over: a click elsewhere while a refused value holds the
+// editor open moves the grid's current cell, but the value still lands in this one.
+QModelIndex EditedCell(const QWidget* editor, const QAbstractItemView* grid);
+// Lays an open editor over its cell again, after the rows moved under it.
 void FitCellEditor(QWidget* editor, QAbstractItemView* grid);
 
 // The up-down spinner beside a box; its arrows repeat while held.

@@ -183,3 +183,30 @@ TEST_P(DataTableTest, ASaveOfAnIssueAnotherPcDeletedStoresNothing) {
         EXPECT_EQ(Daily("SELECT COUNT(*) FROM TBL銘柄属性 WHERE 銘柄ID = ?", {id})->Number(0), 0);
     }
 }
+
+// After a save the list shows the summary of the stored rows, also where the attribute row
+// already held it: another PC's save wrote it, while this PC's list still shows the value it
+// read at start.
+TEST_P(DataTableTest, TheListShowsTheStoredSummaryAfterASaveThatFoundItWritten) {
+    const std::string id = kLongIssue;
+    const int row = ListRowOf(id);
+    ASSERT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "100");
+    {
+        OtherPc pc;
+        pc.SetClose(id, 20240209, 150);
+        pc.Run(
+            "UPDATE TBL銘柄属性 SET 最終日 = 20240209, 株価 = 150, 前日比 = 150, 出来高 = 1039 "
+            "WHERE 銘柄ID = ?",
+            {id});
+    }
+    WithIssueTable(id, [&](FRM_データ表& window) {
+        TypeValue(window, 3, kDtColVolume, "5000");
+        sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+        window.CMD_OK_Click();
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_EQ(StoredSummary(id), (std::vector<FieldValue>{20240209.0, 150.0, 150.0, 1039.0}));
+    EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "150");
+    EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 7), "150");
+}

@@ -252,3 +252,36 @@ TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
     EXPECT_EQ(StoredCount(id), 1);
     EXPECT_TRUE(StoredRow(id, 20240106).empty());
 }
+
+// The list follows the rows a save whose COMMIT got no answer stored, once the next save has
+// learnt that it was saved: with nothing else changed, and with an older row changed.
+TEST_P(DataTableTest, TheListFollowsASaveWhoseCommitGotNoAnswer) {
+    const std::string id = kOneRowIssue;
+    const int row = ListRowOf(id);
+    const std::function<void(FRM_データ表&)> between[] = {
+        [](FRM_データ表&) {},
+        [](FRM_データ表& w) { TypeValue(w, 2, kDtColVolume, "200"); },
+    };
+    for (const auto& user : between) {
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105", {id});
+        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?",
+            {id});
+        SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
+        SelectionWindow().Grid().SetTextMatrix(row, 7, "5");
+        HoldCommitOfInserts("RETURN NULL;", 2);
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            window.CMD_Add_Click();
+            TypeValue(window, 1, kDtColClose, "530");
+            SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(700));
+            ASSERT_EQ(StoredCount(id), 2);
+            user(window);
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            window.CMD_OK_Click();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(StoredSummary(id).at(1), FieldValue{530.0});
+        EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
+        EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 7), "20");
+    }
+}

@@ -208,3 +208,26 @@ TEST_P(DataTableTest, ARefusedValueHoldsTheSaveAndTheNextIssue) {
         EXPECT_EQ(StoredRow(kLongIssue, 20240207).at(4), FieldValue{42.0});
     }
 }
+
+// A refused value keeps its editor while a click elsewhere has moved the grid's current cell.
+// A resize of the window then keeps the editor over the cell it edits, where the value will
+// land, not over the cell the click left current.
+TEST_P(DataTableTest, ARefusedEditorStaysOverItsCellThroughAResize) {
+    ScriptedSink sink;
+    WithIssueTable(kLongIssue, [&](FRM_データ表& window) {
+        QLineEdit* editor = TypeIntoEditedCell(window, "0");
+        ASSERT_NE(editor, nullptr);
+        sink.Expect(MsgKind::Warn, kDtAboveZero);
+        ClickGridCell(window.Grid(), 5, kDtColOpen);
+        EXPECT_TRUE(sink.AllShown());
+        ASSERT_TRUE(editor->isVisible());
+        window.resize(window.width() + 40, window.height() - 40);
+        QApplication::processEvents();
+        const QRect cell = GridCellRect(window.Grid(), kEditedRow, kDtColVolume);
+        EXPECT_EQ(editor->geometry(),
+                  QRect(window.Grid().viewport()->mapTo(&window, cell.topLeft()), cell.size()));
+        QTest::keyClicks(editor, "42");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(DatesShowing(window.Grid(), "42"), std::vector<std::string>{"2024/02/07"});
+    });
+}

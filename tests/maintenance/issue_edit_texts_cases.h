@@ -2,6 +2,9 @@
 // The name and the memo of the issue attribute window against code page 932, whose files
 // ("memo.ini", and "News.txt" through the names) keep what the attribute row keeps; run on
 // SQLite and on PostgreSQL.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "foundation/text_stores.h"
 #include "issue_edit_window_fixture.h"
 #include "platform/app_path.h"
@@ -64,4 +67,28 @@ TEST_P(IssueAttributes, TextsTheFilesKeepAreStoredAlikeInTheRowAndTheStore) {
     ASSERT_TRUE(PutMemo());
     TextStores().MemoText = GetMemo();
     EXPECT_EQ(FindMemo(id), row[4]);
+}
+
+// The name and the memo are one line each, in the row and in the files: a text pasted with
+// line breaks or TABs is stored with blanks in their place, and the window shows it so.
+TEST_P(IssueAttributes, APastedNameOrMemoIsStoredAsOneLine) {
+    const struct {
+        const char* box;
+        size_t field;  // of Stored
+    } boxes[] = {{"TXT_銘柄名", 0}, {"TXT_メモ", 4}};
+    const std::string id = "1301211";
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        ASSERT_NE(Open(5, 5), nullptr);
+        QLineEdit* box = Get<QLineEdit>(b.box);
+        box->setFocus();
+        box->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("上\r\n下\t横\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        Press("CMD_適用");
+        EXPECT_EQ(Stored(id).at(b.field), "上  下 横 ");
+        EXPECT_EQ(TextOf(b.box), "上  下 横 ");
+        Press("CMD_cancel");
+    }
+    EXPECT_EQ(FindMemo(id), "上  下 横 ");
 }

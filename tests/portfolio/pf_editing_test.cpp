@@ -490,6 +490,29 @@ TEST_F(PfEditingTest, AResizedWindowKeepsTheOpenEditOverItsCell) {
     EXPECT_EQ(window.WorkLists()[0][19].Quantity, 42);
 }
 
+// A refused value keeps its editor while a click elsewhere has moved the grid's current cell.
+// A resize of the window then keeps the editor over the entry it edits, where the value will
+// land, not over the cell the click left current.
+TEST_F(PfEditingTest, ARefusedEditorStaysOverItsEntryThroughAResize) {
+    SetPricedEntries();
+    FRM_PF& window = Open(0);
+    DoubleClick(1, kPfColQuantity);
+    ASSERT_TRUE(Text()->isVisible());
+    QTest::keyClicks(Text(), QStringLiteral("0"));
+    sink_.Expect(MsgKind::Warn, kPfAboveZero);
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(3, kPfColUnitPrice));
+    EXPECT_TRUE(sink_.AllShown());
+    ASSERT_TRUE(Text()->isVisible());
+    window.resize(window.width() + 40, window.height() - 40);
+    QApplication::processEvents();
+    const QRect cell = Grid().visualRect(Grid().model()->index(0, kPfColQuantity));
+    EXPECT_EQ(Text()->geometry(),
+              QRect(Grid().viewport()->mapTo(&window, cell.topLeft()), cell.size()));
+    Type("42");
+    EXPECT_EQ(window.WorkLists()[0][0].Quantity, 42);
+    EXPECT_EQ(window.WorkLists()[0][2].UnitPrice, 200);
+}
+
 // The tab strip turns by a press or by the wheel. An open edit commits into the list it
 // was typed in before the next list shows; a refused value keeps that list in front with
 // the editor and its text.

@@ -4,6 +4,8 @@
 // of the run; a settings window whose file could not be written stays open.
 #include "support/full_disk.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,13 +15,21 @@
 
 #include "analysis_run_fixture.h"
 #include "foundation/issue_edit_queue.h"
+#include "foundation/issue_list.h"
+#include "foundation/selection.h"
 #include "platform/file_errors.h"
+#include "platform/flex_grid.h"
+#include "screening/compound_search_window.h"
 #include "screening/kagi_judge_window.h"
 #include "screening/manual_analysis.h"
 #include "screening/user_settings_window.h"
+#include "support/modal.h"
 #include "support/temp_folder.h"
 #include "support/transaction_probe.h"
 #include "ui/progress_window.h"
+#include "views/list_services.h"
+#include "views/main_frame.h"
+#include "views/selection_window.h"
 
 namespace {
 
@@ -145,6 +155,50 @@ TEST(FullDiskSettings, AWindowWhoseSaveFailedStaysOpen) {
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(FileExists(AppPath() + kSetteiFileName));
     }
+}
+
+// OK in the compound search when its conditions could not be kept in the settings file: the
+// file's error, the window open with the conditions in it and the list as it was; OK again
+// once there is room keeps them, lists the issues they find and closes.
+TEST(FullDiskSettings, ACompoundSearchWhoseSaveFailedStaysOpen) {
+    MarketFixture market;
+    KABUTO_REQUIRE_MARKET(market);
+    Settei().FixedToday = std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
+    LogonPair logon;
+    LoadSettei(logon);
+    ASSERT_TRUE(GetSijou());
+    InstallScreeningCommands();
+    ShowSelectionList();
+    FlexGrid& list = SelectionWindow().Grid();
+    ASSERT_TRUE(ShowIssueList(list, kListAll));
+    const int listed = list.Rows();
+    ScriptedSink sink;
+    bool stayed = false;
+    AnswerNextModalNamed(QString::fromUtf8("FRM_複合検索"), [&](QWidget* modal) {
+        auto* check = modal->findChild<QCheckBox*>(QStringLiteral("CHK_UpMin"));
+        auto* box = modal->findChild<QLineEdit*>(QStringLiteral("TXT_UpMin"));
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("CMD_OK"));
+        check->click();
+        box->setText(QStringLiteral("999"));
+        sink.Expect(MsgKind::Warn, kErrDiskFull);
+        InjectAtomicWriteFault(0, ENOSPC);
+        ok->click();
+        ClearAtomicWriteFault();
+        stayed = modal->isVisible();
+        EXPECT_EQ(list.Rows(), listed) << "no search ran";
+        EXPECT_FALSE(FileExists(AppPath() + kSetteiFileName));
+        if (stayed) ok->click();
+        if (modal->isVisible()) static_cast<QDialog*>(modal)->reject();
+    });
+    SelectionWindow().MenuItem("MNU_複数条件")->trigger();
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(sink.Shown().size(), 1u);
+    EXPECT_EQ(list.Rows(), 1) << "nothing rises 999%";
+    LogonPair reread;
+    LoadSettei(reread);
+    EXPECT_EQ(Settei().Record.SearchSettei.UpMin.Check, 1);
+    DestroyMainFrame();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,13 @@ class ManualAnalysisWindowTest : public ::testing::Test {
         EXPECT_TRUE(control) << name;
         return control;
     }
+    // Opened with the scope of one market ticked, the list emptied to see it refilled.
+    void OpenOverOneMarket() {
+        Open();
+        Control<QRadioButton>("OPT_指定")->click();
+        Control<QCheckBox>("CHK_東プ")->click();
+        list_->SetRows(1);
+    }
     // The box left as the user leaves it: its check, format and the pair rule run.
     static void Leave(QLineEdit* box) {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -160,15 +168,36 @@ TEST_F(ManualAnalysisWindowTest, OkSavesTheScopeEvenWhenTheRunFails) {
 // and no third box that the job was interrupted. A run stopped by a failed read still ends
 // with that box (above).
 TEST_F(ManualAnalysisWindowTest, ARunStoppedByAFailedWriteIsToldOnce) {
-    Open();
-    Control<QRadioButton>("OPT_指定")->click();
-    Control<QCheckBox>("CHK_東プ")->click();
-    list_->SetRows(1);
+    OpenOverOneMarket();
     FullDisk disk;
     disk.Fill();
     Ok({{MsgKind::Warn, kErrDiskFull}, {MsgKind::Warn, kUpdateFailedMessage}});
     disk.Free();
     EXPECT_EQ(sink_.Shown().size(), 2u);
+}
+
+// A disk full under the settings file and the catalogs alike: the options cannot be kept, which
+// is told once, and the window stays with them, as a settings window whose save failed does;
+// nothing runs. Once there is room OK keeps them and runs.
+TEST_F(ManualAnalysisWindowTest, OkWhoseOptionsCannotBeKeptStaysOpenAndRunsNothing) {
+    OpenOverOneMarket();
+    {
+        FullDisk disk;
+        disk.Fill();
+        InjectAtomicWriteFault(0, ENOSPC);
+        sink_.Expect(MsgKind::Warn, kErrDiskFull);
+        Control<QPushButton>("CMD_OK")->click();
+        ClearAtomicWriteFault();
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(sink_.Shown().size(), 1u);
+        ASSERT_NE(Window(), nullptr);
+        EXPECT_TRUE(Control<QCheckBox>("CHK_東プ")->isChecked());
+        EXPECT_EQ(list_->Rows(), 1) << "nothing ran";
+        EXPECT_FALSE(FileExists(AppPath() + kSetteiFileName));
+    }
+    Ok({{MsgKind::Info, kFinished}});
+    EXPECT_TRUE(FileExists(AppPath() + kSetteiFileName));
+    EXPECT_GT(list_->Rows(), 1);
 }
 
 TEST_F(ManualAnalysisWindowTest, AnEmptyScopeFindsNothingAndStillFinishes) {

@@ -11,10 +11,14 @@
 
 #include "platform/flex_grid.h"
 
-// The centre of a cell; rows are counted as TextMatrix counts them (row 1 is the first data
-// row), and column 0 is the row header.
+// A cell in the grid's viewport; rows are counted as TextMatrix counts them (row 1 is the
+// first data row), and column 0 is the row header.
+inline QRect GridCellRect(FlexGrid& grid, int row, int col) {
+    return grid.visualRect(grid.model()->index(row - 1, col));
+}
+
 inline QPoint GridCellCentre(FlexGrid& grid, int row, int col) {
-    return grid.visualRect(grid.model()->index(row - 1, col)).center();
+    return GridCellRect(grid, row, col).center();
 }
 
 // A press on a window that is not the active one makes it active first, as the desktop does:

@@ -81,4 +81,68 @@ TEST_P(InstallFolder, AFolderItCannotUseIsRefusedBeforeAnyCatalogIsTouched) {
     }
 }
 
+// A ';' ends a field of the connection prefix that settei2.ini keeps, and a line break the
+// file's line: a folder or credential holding one would be read back cut, naming another
+// folder or connection. It is refused by name, and the installation in use is kept.
+TEST_P(InstallFolder, AFolderOrCredentialThePrefixWouldCutIsRefused) {
+    const ToolRun fresh = CreateFresh();
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    ASSERT_EQ(Run({"user", folder_.Path(), "keeper", "pw"}).exitCode, 0);
+    std::string base = folder_.Path();
+    if (base.back() == '/') base.pop_back();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::string settei2;  // the folder of the settei2.ini the command would write
+        std::string refused = "\";\" (U+003B)";
+    };
+    std::vector<Case> cases;
+    if (GetParam() == TestEngine::Sqlite) {
+        cases.push_back({"a folder", {"create", base + ";x", "--replace"}, "", base + ";x/"});
+        cases.push_back({"a line break",
+                         {"create", base + "\nx", "--replace"},
+                         "",
+                         base + "\nx/",
+                         "\"\n\" (U+000A)"});
+    } else {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder_.File("other"))));
+        std::vector<std::string> cutUser = CreateArgs(folder_.File("other"));
+        cutUser.back() += ";x";
+        cutUser.push_back("--replace");
+        std::vector<std::string> cutPassword = CreateArgs(folder_.File("other"));
+        cutPassword.push_back("--replace");
+        cases.push_back({"a user", cutUser, CreateInput(), folder_.File("other/")});
+        cases.push_back({"a password", cutPassword, Env("KABUTO_PG_PASSWORD") + ";x\n",
+                         folder_.File("other/")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = Run(c.args, c.input, folder_.Path());
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
+        EXPECT_FALSE(FileExists(c.settei2 + kSettei2FileName));
+        EXPECT_EQ(Users(), (UserRows{{"keeper", "pw"}})) << "the catalogs in use are kept";
+    }
+}
+
+// A command line that left its folder out, so that an option stands where the folder goes,
+// is a usage error: no folder is made under the option's name, and nothing is created.
+TEST_P(InstallFolder, AnOptionWhereTheFolderGoesIsAUsageError) {
+    std::vector<std::string> pgFirst = {"create", "--pg"};
+    for (const std::string& arg : CreateArgs()) {
+        if (arg != "create" && arg != folder_.Path() && arg != "--pg") pgFirst.push_back(arg);
+    }
+    const std::vector<std::string> lines[] = {
+        {"create", "--replace"}, {"demo", "--replace"}, {"create", "--replace", "--pg"}, pgFirst};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.at(1) + (line.size() > 2 ? " " + line.at(2) : ""));
+        const ToolRun run = Run(line, CreateInput(), folder_.Path());
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+        for (const char* option : {"--replace", "--pg"})
+            EXPECT_FALSE(QDir(QString::fromStdString(folder_.File(option))).exists()) << option;
+    }
+}
+
 }  // namespace install_folder_cases
