@@ -26,9 +26,9 @@ inline QPoint GridCellCentre(FlexGrid& grid, int row, int col) {
 // active only once its events have run, which a loaded machine can hold back.
 inline void ActivateWindowOf(QWidget* widget) {
     QWidget* window = widget->window();
-    if (window->isActiveWindow()) return;
+    if (QApplication::activeWindow() == window) return;
     window->activateWindow();
-    QTest::qWaitForWindowActive(window, 5000);
+    QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000);
 }
 
 inline void ClickGridCell(FlexGrid& grid, int row, int col) {
@@ -58,10 +58,14 @@ inline void ClickControl(QWidget* control) {
                       QPoint(std::min(8, control->width() / 2), control->height() / 2));
 }
 
-// Alt and the button's access key, pressed where the focus is. The button shows itself
+// Alt and the button's access key, pressed where the focus is. An access key works only in
+// the active window, so the button's window is made active first. The button shows itself
 // pressed for a moment and then clicks: the wait ends with the click.
 inline void PressAccessKey(QAbstractButton* button, Qt::Key key) {
+    ActivateWindowOf(button);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != button->window()) focus = button->window();
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-    if (clicked.isEmpty()) clicked.wait(5000);
+    QTest::keyClick(focus, key, Qt::AltModifier);
+    if (clicked.isEmpty()) clicked.wait(10000);
 }
