@@ -125,7 +125,8 @@ TEST_P(DataTableTest, ASaveWhoseCommitGotNoAnswerCanBeSavedAgain) {
 
 // After a save that added a row and whose COMMIT got no answer, whatever the user does
 // before the next save, that save stores exactly the rows the window shows, however the
-// COMMIT ended. A row another PC changed in between gets the answer any save gives it.
+// COMMIT ended. A row another PC changed or stored in between gets the answer any save gives
+// it: nothing of the save is stored, and the rows are read again.
 TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
     const std::string id = kOneRowIssue;
     const struct {
@@ -146,20 +147,18 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
              TypeValue(w, 1, kDtColClose, "550");
          }},
     };
-    enum class Answer { Stored, ChangedElsewhere, Refused };
     const struct {
         const char* what;
         bool committed;
         std::function<void(OtherPc&)> other;
         std::function<void(FRM_データ表&)> user;
-        Answer answer;
         int storedCount;
     } others[] = {
         {"another PC deleted the new row", true, [&](OtherPc& pc) { pc.DeleteRow(id, 20240106); },
-         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, Answer::ChangedElsewhere, 1},
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, 1},
         {"another PC changed the new row", true,
          [&](OtherPc& pc) { pc.SetClose(id, 20240106, 535); },
-         [](FRM_データ表& w) { w.DeleteRows(1, 1); }, Answer::ChangedElsewhere, 2},
+         [](FRM_データ表& w) { w.DeleteRows(1, 1); }, 2},
         {"another PC stored the new row's date", false,
          [&](OtherPc& pc) {
              pc.Run(
@@ -167,7 +166,7 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
                  "(?, 20240106, 1, 1, 1, 1, 1)",
                  {id});
          },
-         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, Answer::Refused, 2},
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, 2},
     };
     const auto reset = [&] {
         Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {id});
@@ -209,18 +208,13 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
             c.other(pc);
             const std::vector<std::vector<FieldValue>> before = StoredRowsOf(id);
             c.user(window);
-            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
-            if (c.answer == Answer::ChangedElsewhere)
-                sink_.Expect(MsgKind::Warn, kDtChangedElsewhere);
-            else
-                sink_.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
+                .Expect(MsgKind::Warn, kDtChangedElsewhere);
             window.CMD_OK_Click();
             EXPECT_TRUE(sink_.AllShown());
             EXPECT_TRUE(window.isVisible());
             EXPECT_EQ(StoredRowsOf(id), before) << "nothing of the save is stored";
-            if (c.answer == Answer::ChangedElsewhere) {
-                EXPECT_EQ(ShownRows(window), before) << "the rows are read again";
-            }
+            EXPECT_EQ(ShownRows(window), before) << "the rows are read again";
         });
         EXPECT_EQ(StoredCount(id), c.storedCount);
     }
