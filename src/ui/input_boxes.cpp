@@ -56,6 +56,20 @@ bool AcceptsInsert(QLineEdit* box, NumericKeys keys, const QString& inserted) {
                          inserted.toStdU16String());
 }
 
+// Whether text put into the box over selLength selected characters reaches it whole: past
+// its length limit the box would keep only the part that fits, a number other than the one
+// given.
+bool FitsWhole(const QLineEdit* box, int selLength, const QString& inserted) {
+    return box->text().size() - selLength + inserted.size() <= box->maxLength();
+}
+
+// Whether text that typing does not bring (a paste, a drop, an input method's commit) may go
+// into the box over its selection: only what typing could put there, and whole.
+bool TakesWhole(QLineEdit* box, NumericKeys keys, const QString& inserted) {
+    const int selLength = box->hasSelectedText() ? box->selectedText().size() : 0;
+    return AcceptsInsert(box, keys, inserted) && FitsWhole(box, selLength, inserted);
+}
+
 std::string_view TrimBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -566,14 +580,15 @@ bool AcceptsTyping(NumericKeys keys, std::u16string_view text, int selStart, int
 bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event) {
     switch (event->type()) {
         case QEvent::InputMethod:
-            return !AcceptsInsert(box, keys,
-                                  static_cast<QInputMethodEvent*>(event)->commitString());
+            return !TakesWhole(box, keys, static_cast<QInputMethodEvent*>(event)->commitString());
         case QEvent::KeyPress:
             return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-                   !AcceptsInsert(box, keys, QGuiApplication::clipboard()->text());
+                   !TakesWhole(box, keys, QGuiApplication::clipboard()->text());
         case QEvent::Drop: {
+            // A drop goes in where it lands, over no selected text.
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            return data && !AcceptsInsert(box, keys, data->text());
+            return data &&
+                   (!AcceptsInsert(box, keys, data->text()) || !FitsWhole(box, 0, data->text()));
         }
         case QEvent::MouseButtonRelease: {
             // The middle button pastes the window system's selection where the press put the
@@ -582,13 +597,15 @@ bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
                 !clipboard->supportsSelection() || box->isReadOnly())
                 return false;
+            const QString selection = clipboard->text(QClipboard::Selection);
             return !AcceptsTyping(keys, box->text().toStdU16String(), box->cursorPosition(), 0,
-                                  clipboard->text(QClipboard::Selection).toStdU16String());
+                                  selection.toStdU16String()) ||
+                   !FitsWhole(box, 0, selection);
         }
         case QEvent::ContextMenu: {
             const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
             auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
-            if (paste && !AcceptsInsert(box, keys, QGuiApplication::clipboard()->text()))
+            if (paste && !TakesWhole(box, keys, QGuiApplication::clipboard()->text()))
                 paste->setEnabled(false);
             menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;

@@ -285,8 +285,9 @@ TEST_P(IssueAttributes, AnApplyAfterARefusalStoresOverWhatTheWindowReadAgain) {
     EXPECT_EQ(FindMemo(id), "他のメモに追記");
 }
 
-// A paste the box cannot take whole, such as a number copied with its line break, is told
-// with the watch-number dialog's message: the box does not quietly keep its old number.
+// A paste the box cannot take whole, such as a number copied with its line break or one of
+// more digits than the box holds, is told with the watch-number dialog's message: the box
+// does not quietly keep its old number, nor the digits that fit.
 TEST_P(IssueAttributes, APasteTheWatchNumberBoxRefusesIsTold) {
     ASSERT_NE(Open(5, 5), nullptr);
     const std::string id = "1301211";
@@ -294,7 +295,7 @@ TEST_P(IssueAttributes, APasteTheWatchNumberBoxRefusesIsTold) {
     QLineEdit* box = Get<QLineEdit>("TXT_注目");
     ASSERT_EQ(box->selectedText(), QStringLiteral("1"));
     ScriptedSink sink;
-    for (const char* pasted : {"12\n", "12\r\n", "x9"}) {
+    for (const char* pasted : {"12\n", "12\r\n", "x9", "1000"}) {
         SCOPED_TRACE(pasted);
         QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
         sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
@@ -307,7 +308,7 @@ TEST_P(IssueAttributes, APasteTheWatchNumberBoxRefusesIsTold) {
     QGuiApplication::clipboard()->setText(QStringLiteral("12"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     Press("CMD_適用");
-    EXPECT_EQ(sink.Shown().size(), 3u);
+    EXPECT_EQ(sink.Shown().size(), 4u);
     EXPECT_EQ(Stored(id)[1], "12");
     EXPECT_EQ(FindChuumoku(id), "12");
 }
@@ -321,10 +322,13 @@ TEST_P(IssueAttributes, APasteTheWatchDialogRefusesIsTold) {
     QLineEdit* box = dialog->NumberBox();
     ASSERT_EQ(box->selectedText(), QStringLiteral("1"));
     ScriptedSink sink;
-    QGuiApplication::clipboard()->setText(QStringLiteral("12\n"));
-    sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(sink.AllShown());
-    EXPECT_EQ(box->selectedText(), QStringLiteral("1"));
+    for (const char* pasted : {"12\n", "1000"}) {
+        SCOPED_TRACE(pasted);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(box->selectedText(), QStringLiteral("1"));
+    }
     dialog->findChild<QPushButton*>(QStringLiteral("CMD_cancel"))->click();
 }
