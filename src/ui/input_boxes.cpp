@@ -213,6 +213,10 @@ class InputBoxFilter : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != box_) return false;
+        // Enter presses the window's default button while the box keeps the focus: the box is
+        // left first, as a click on that button leaves it, and a value it refuses holds the key.
+        if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event)))
+            return !RunLeaveActions();
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::ContextMenu:
@@ -247,17 +251,28 @@ class InputBoxFilter : public QObject {
         return !Accepts(text);
     }
     bool Accepts(const QString& inserted) const { return AcceptsInsert(box_, keys_, inserted); }
+    static bool IsEnter(const QKeyEvent* key) {
+        return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    }
     void Leave(Qt::FocusReason reason) {
         // Focus lost to a message box, a menu or another application is not leaving the box.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            reason == Qt::MenuBarFocusReason || leaving_) {
+            reason == Qt::MenuBarFocusReason) {
             return;
         }
+        RunLeaveActions();
+    }
+    // The leave actions in order; false when one refused the box's value.
+    bool RunLeaveActions() {
+        if (leaving_) return true;
         leaving_ = true;
+        bool passed = true;
         for (const auto& action : leave_) {
-            if (!action()) break;
+            passed = action();
+            if (!passed) break;
         }
         leaving_ = false;
+        return passed;
     }
 
     QLineEdit* box_;

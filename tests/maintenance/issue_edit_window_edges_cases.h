@@ -267,6 +267,26 @@ TEST_P(IssueAttributes, AnIssueAnotherPcDeletedShowsNothingToApply) {
     }
 }
 
+// Enter in the code box presses the window's default button as a click would, and as a
+// click leaves the box first, the code is checked first: a code it refuses holds the key,
+// told once, and nothing is applied.
+TEST_P(IssueAttributes, EnterInTheCodeBoxChecksTheCodeFirst) {
+    ASSERT_NE(Open(5, 5), nullptr);
+    const std::string id = "1301211";
+    const std::vector<std::string> before = Stored(id);
+    Type("TXT_メモ", "私のメモ");
+    QLineEdit* code = Get<QLineEdit>("TXT_コード");
+    code->setText(QStringLiteral("13"));
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kBadCodeInputMessage);
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(sink.Shown().size(), 1u);
+    ASSERT_NE(IssueEditWindow(), nullptr);
+    EXPECT_EQ(code->selectedText(), QStringLiteral("13"));
+    EXPECT_EQ(Stored(id), before);
+}
+
 // After a refusal the window holds the row as stored now: the user's next apply goes in.
 TEST_P(IssueAttributes, AnApplyAfterARefusalStoresOverWhatTheWindowReadAgain) {
     const std::string id = "1301211";
