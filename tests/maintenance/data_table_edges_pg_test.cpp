@@ -1,10 +1,12 @@
 // ctest-labels: datatable edges pg
 // The data table at the edges of what it stores, on PostgreSQL; and a save whose COMMIT got
 // no answer, which only a server gives (a SQLite COMMIT always says how it ended).
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "data_table_edges_cases.h"
+#include "foundation/connection_registry.h"
 #include "foundation/issue_edit_queue.h"
 #include "foundation/postgres_driver.h"
 
@@ -25,18 +27,58 @@ double DailyNumber(const std::string& statement, const std::vector<FieldValue>& 
     return rs ? rs->Number(0) : -1;
 }
 
-// The COMMIT of the next transaction that inserts a daily row is held by the server for
-// hold seconds, then ends as end says: "RETURN NULL;" saves it, a RAISE refuses it.
-void HoldCommitOfInserts(const char* end, int hold) {
+// The COMMIT of the next transaction that inserts a daily row runs body on the server.
+void HoldCommitOfInsertsBy(const std::string& body) {
     RunDaily(
         "CREATE OR REPLACE FUNCTION held_commit() RETURNS trigger LANGUAGE plpgsql AS $$ "
-        "BEGIN PERFORM pg_sleep(" +
-        std::to_string(hold) + "); " + end + " END $$");
+        "BEGIN " +
+        body + " END $$");
     RunDaily("DROP TRIGGER IF EXISTS held_commit ON TBL日次");
     RunDaily(
         "CREATE CONSTRAINT TRIGGER held_commit AFTER INSERT ON TBL日次 DEFERRABLE INITIALLY "
         "DEFERRED FOR EACH ROW EXECUTE FUNCTION held_commit()");
 }
+
+// The COMMIT of the next transaction that inserts a daily row is held by the server for
+// hold seconds, then ends as end says: "RETURN NULL;" saves it, a RAISE refuses it.
+void HoldCommitOfInserts(const char* end, int hold) {
+    HoldCommitOfInsertsBy("PERFORM pg_sleep(" + std::to_string(hold) + "); " + end);
+}
+
+// A lock that a session of its own holds until the test lets it go. A COMMIT held until it is
+// let go stays unanswered for as long as the test needs, however loaded the machine is.
+class HeldLock {
+  public:
+    static constexpr int64_t kKey = 7209;
+
+    HeldLock() : connection_(Database().DailyConnection.ConnectionString) {
+        holder_ = std::thread([this] {
+            std::string error;
+            taken_ = RunCatalogSql(connection_, "SELECT CAST(pg_advisory_lock(?) AS TEXT)", {kKey},
+                                   nullptr, error);
+            held_ = true;
+            while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            DisconnectAllCatalogs();
+        });
+        while (!held_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(taken_);
+    }
+    ~HeldLock() {
+        Release();
+        holder_.join();
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    void Release() { released_ = true; }
+
+  private:
+    std::string connection_;
+    std::atomic<bool> taken_ = false;
+    std::atomic<bool> held_ = false;
+    std::atomic<bool> released_ = false;
+    std::thread holder_;
+};
 
 // OK pressed while the server holds the COMMIT past the answer limit: the save cannot tell
 // how it ended. With wait, returns once the server has ended it, the hold removed.
@@ -224,7 +266,9 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
 // is stored, says so, and writes nothing; once the server has ended it, the next save works.
 TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
     const std::string id = kOneRowIssue;
-    HoldCommitOfInserts("RETURN NULL;", 3);
+    HeldLock lock;
+    HoldCommitOfInsertsBy("PERFORM pg_advisory_xact_lock(" + std::to_string(HeldLock::kKey) +
+                          "); RETURN NULL;");
     WithIssueTable(id, [&](FRM_データ表& window) {
         window.CMD_Add_Click();
         TypeValue(window, 1, kDtColClose, "530");
@@ -234,6 +278,7 @@ TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
             .Expect(MsgKind::Warn, kDtSaveUnsure);
         window.CMD_OK_Click();
         EXPECT_TRUE(window.isVisible());
+        lock.Release();
         for (int tries = 0; tries < 100 && StoredCount(id) < 2; ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_EQ(StoredCount(id), 2) << "the held COMMIT saved the row";
