@@ -18,6 +18,10 @@ constexpr const char* kValueFormat = "##,##0";
 constexpr const char* kValueColumns[5] = {"始値", "高値", "安値", "終値", "出来高"};
 // An UPDATE or a DELETE hands back the row it changed: none means it found none to change.
 constexpr const char* kReturnsRow = " RETURNING 日付";
+// An INSERT stores nothing over a row already under its date, and hands back the row it
+// stored: none means another PC stored the day meanwhile. A statement refused for the key
+// would end the transaction on a server, and say so in the engine's own words.
+constexpr const char* kUnlessStored = " ON CONFLICT DO NOTHING";
 
 // Which other prices an edit of a column pulls to the new value N: raised to N where they
 // lie below it, lowered to N where they lie above it.
@@ -333,7 +337,8 @@ int DailyRowTable::FirstRowToWrite() const {
 
 std::vector<DailyWrite> DailyRowTable::SaveStatements(const std::string& issueId,
                                                       int firstRow) const {
-    static const std::string insert = MakeDailyInsertSql("?,?,?,?,?,?,?");
+    static const std::string insert =
+        MakeDailyInsertSql("?,?,?,?,?,?,?") + kUnlessStored + kReturnsRow;
     static const std::string removeBytes =
         MakeDailyDeleteSql("銘柄ID = ? AND typeof(日付) = ? AND hex(日付) = ?") + kReturnsRow;
     std::vector<DailyWrite> writes;
@@ -343,6 +348,7 @@ std::vector<DailyWrite> DailyRowTable::SaveStatements(const std::string& issueId
         const auto stored = storedDays_.find(row.Date);
         if (stored == storedDays_.end()) {
             DailyWrite write;
+            write.MustFindRow = true;
             write.Text = insert;
             write.Parameters = {issueId, int64_t{row.Date}};
             for (const DailyValue& value : row.Values) write.Parameters.push_back(value.Bound());

@@ -81,7 +81,8 @@ struct StoredDay {
 };
 
 // One write of a save. An UPDATE or a DELETE names the stored values it changes and hands
-// back the row it found: none found means another PC changed or removed the row.
+// back the row it found, an INSERT the row it stored: none means another PC changed, removed
+// or stored the row.
 struct DailyWrite : BoundStatement {
     bool MustFindRow = false;
 };

@@ -905,7 +905,8 @@ bool FRM_データ表::WriteDailyRows(int firstRow) {
     for (DailyWrite& write : rows_.SaveStatements(TableIssueId, firstRow)) {
         RecordsetPtr result;
         if (!ExecuteSql(daily, write.Text, result, write.Parameters)) return false;
-        // The row is gone, or holds other values than this window read: another PC's.
+        // The row is gone, holds other values than this window read, or was stored under a
+        // day this window adds: another PC's.
         if (write.MustFindRow && result->RecordCount() == 0) {
             changedElsewhere_ = true;
             return false;

@@ -30,9 +30,9 @@ inline constexpr const char* kDtDeletedQuestion = "ﾃﾞｰﾀが削除され�
 inline constexpr const char* kDtNoPeriod = "期間が指定されていません。";
 inline constexpr const char* kDtPeriodOutside = "指定された期間はﾃﾞｰﾀに存在しません。";
 inline constexpr const char* kDtDeleteQuestion = "選択された日付のﾃﾞｰﾀを削除しますか？";
-// A save that found a row it changes other than this window read it, or no row, or the
-// issue gone: nothing of it is stored, and the rows are read again. Every save of an
-// issue's rows says it in the same words.
+// A save that found a row it changes other than this window read it, or no row, a row
+// already under a day it adds, or the issue gone: nothing of it is stored, and the rows are
+// read again. Every save of an issue's rows says it in the same words.
 inline constexpr const char* kDtChangedElsewhere = kChangedElsewhereMessage;
 // After a save whose COMMIT got no answer: the next save first asks the server how it ended.
 inline constexpr const char* kDtSaveUnsure =

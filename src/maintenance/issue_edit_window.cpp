@@ -286,21 +286,41 @@ void FRM_銘柄修正::FillMarketCombo() {
 
 void FRM_銘柄修正::ShowCurrentIssue() {
     RunTrapped([this] {
-        ReadStoredEntry();
+        const bool stored = ReadStoredEntry();
         LoadIssueFields();
         ShowTargetCaption();
         SetCodeEditable();
+        ShowIssueStored(stored);
     });
 }
 
 // The list and the stores this PC loaded may be older than the row: another PC may have
-// changed it since. An entry whose row cannot be read keeps what the list gave.
-void FRM_銘柄修正::ReadStoredEntry() {
+// changed it since. An entry whose row cannot be read keeps what the list gave; false when
+// the catalog holds no row: another PC deleted the issue.
+bool FRM_銘柄修正::ReadStoredEntry() {
     IssueWorkRecord& e = Entry();
     std::string statement = MakeSelectSql(kIssueAttrTable, kEditableColumns) + " WHERE 銘柄ID = ?";
     RecordsetPtr row;
-    if (!ExecuteSql(Database().DailyConnection, statement, row, {e.IssueId})) return;
+    if (!ExecuteSql(Database().DailyConnection, statement, row, {e.IssueId})) return true;
     if (row->RecordCount() == 1) TakeStoredFields(e, row->Row(0));
+    return row->RecordCount() > 0;
+}
+
+// An issue another PC deleted is shown as the data table shows it, with nothing stored: its
+// caption still names it, its fields are empty, and nothing can be typed or applied for it.
+void FRM_銘柄修正::ShowIssueStored(bool stored) {
+    if (!stored) {
+        for (QLineEdit* box : {name_, memo_}) box->clear();
+        for (QLabel* label : {nameLabel_, industryLabel_}) label->clear();
+        industry_->setCurrentIndex(-1);
+        watchCheck_->setChecked(false);
+        DisableChuumokuInput();
+    }
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{code_, name_, market_, industry_, watchCheck_, memo_,
+                                         findChild<QPushButton*>(QStringLiteral("CMD_OK")),
+                                         findChild<QPushButton*>(QStringLiteral("CMD_適用"))})
+        input->setEnabled(stored);
 }
 
 void FRM_銘柄修正::LoadIssueFields() {
@@ -560,11 +580,12 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     if (!unchanged) {
         transaction.Rollback();
         MsgWarn(kChangedElsewhereMessage);
-        // The window is read again: the row as it is now, or as loaded when it has gone.
+        // The window is read again: the row as it is now, or nothing when it has gone.
         loaded = stored;
         unsureApply_.reset();
         LoadIssueFields();
         ShowTargetCaption();
+        ShowIssueStored(row->RecordCount() == 1);
         return false;
     }
     if (!nameChanged) applied_.Name = stored.Name;

@@ -67,8 +67,9 @@ class FRM_銘柄修正 : public QDialog {
     void FillIndustryCombo();
     void FillMarketCombo();
     void ShowCurrentIssue();
-    void ReadStoredEntry();
+    bool ReadStoredEntry();
     void LoadIssueFields();
+    void ShowIssueStored(bool stored);
     void ShowTargetCaption();
     void ShowSelectionCount();
     void SetCodeEditable();

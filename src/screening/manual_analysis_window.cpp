@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,11 +162,7 @@ void FRM_手動分析::BindControls() {
     QPushButton* cancel = Child<QPushButton>(this, "CMD_cancel");
     connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-    // A window is no dialog: Enter and Esc reach the default and cancel buttons this way.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        connect(enter, &QShortcut::activated, ok, &QPushButton::click);
-    }
+    // A window is no dialog: Esc reaches the cancel button this way, Enter by keyPressEvent.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
 }
@@ -241,6 +238,15 @@ void FRM_手動分析::OnOk() {
 void FRM_手動分析::OnCancel() {
     FinishChildDialog(0, &MainFrame(), this);
     ResetPointer();
+}
+
+// Enter that no control took presses OK, as a dialog's default button. It comes here after
+// the box with the focus had it: the box is left first, as a click on OK leaves it, so that
+// the bounds are checked and ordered before they are saved and run.
+void FRM_手動分析::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return QWidget::keyPressEvent(event);
+    Child<QPushButton>(this, "CMD_OK")->click();
 }
 
 void FRM_手動分析::closeEvent(QCloseEvent* event) {

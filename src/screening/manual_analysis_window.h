@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QKeyEvent;
 
 class FRM_手動分析 : public QWidget {
   public:
@@ -20,6 +21,8 @@ class FRM_手動分析 : public QWidget {
   protected:
     // The title bar's close is the cancel button: the main frame gets its input back.
     void closeEvent(QCloseEvent* event) override;
+    // Enter presses OK.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Build();

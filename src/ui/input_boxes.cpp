@@ -56,6 +56,20 @@ bool AcceptsInsert(QLineEdit* box, NumericKeys keys, const QString& inserted) {
                          inserted.toStdU16String());
 }
 
+// Whether text put into the box over selLength selected characters reaches it whole: past
+// its length limit the box would keep only the part that fits, a number other than the one
+// given.
+bool FitsWhole(const QLineEdit* box, int selLength, const QString& inserted) {
+    return box->text().size() - selLength + inserted.size() <= box->maxLength();
+}
+
+// Whether text that typing does not bring (a paste, a drop, an input method's commit) may go
+// into the box over its selection: only what typing could put there, and whole.
+bool TakesWhole(QLineEdit* box, NumericKeys keys, const QString& inserted) {
+    const int selLength = box->hasSelectedText() ? box->selectedText().size() : 0;
+    return AcceptsInsert(box, keys, inserted) && FitsWhole(box, selLength, inserted);
+}
+
 std::string_view TrimBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -199,6 +213,10 @@ class InputBoxFilter : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != box_) return false;
+        // Enter presses the window's default button while the box keeps the focus: the box is
+        // left first, as a click on that button leaves it, and a value it refuses holds the key.
+        if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event)))
+            return !RunLeaveActions();
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::ContextMenu:
@@ -233,17 +251,28 @@ class InputBoxFilter : public QObject {
         return !Accepts(text);
     }
     bool Accepts(const QString& inserted) const { return AcceptsInsert(box_, keys_, inserted); }
+    static bool IsEnter(const QKeyEvent* key) {
+        return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    }
     void Leave(Qt::FocusReason reason) {
         // Focus lost to a message box, a menu or another application is not leaving the box.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            reason == Qt::MenuBarFocusReason || leaving_) {
+            reason == Qt::MenuBarFocusReason) {
             return;
         }
+        RunLeaveActions();
+    }
+    // The leave actions in order; false when one refused the box's value.
+    bool RunLeaveActions() {
+        if (leaving_) return true;
         leaving_ = true;
+        bool passed = true;
         for (const auto& action : leave_) {
-            if (!action()) break;
+            passed = action();
+            if (!passed) break;
         }
         leaving_ = false;
+        return passed;
     }
 
     QLineEdit* box_;
@@ -566,14 +595,15 @@ bool AcceptsTyping(NumericKeys keys, std::u16string_view text, int selStart, int
 bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event) {
     switch (event->type()) {
         case QEvent::InputMethod:
-            return !AcceptsInsert(box, keys,
-                                  static_cast<QInputMethodEvent*>(event)->commitString());
+            return !TakesWhole(box, keys, static_cast<QInputMethodEvent*>(event)->commitString());
         case QEvent::KeyPress:
             return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-                   !AcceptsInsert(box, keys, QGuiApplication::clipboard()->text());
+                   !TakesWhole(box, keys, QGuiApplication::clipboard()->text());
         case QEvent::Drop: {
+            // A drop goes in where it lands, over no selected text.
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            return data && !AcceptsInsert(box, keys, data->text());
+            return data &&
+                   (!AcceptsInsert(box, keys, data->text()) || !FitsWhole(box, 0, data->text()));
         }
         case QEvent::MouseButtonRelease: {
             // The middle button pastes the window system's selection where the press put the
@@ -582,13 +612,15 @@ bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
                 !clipboard->supportsSelection() || box->isReadOnly())
                 return false;
+            const QString selection = clipboard->text(QClipboard::Selection);
             return !AcceptsTyping(keys, box->text().toStdU16String(), box->cursorPosition(), 0,
-                                  clipboard->text(QClipboard::Selection).toStdU16String());
+                                  selection.toStdU16String()) ||
+                   !FitsWhole(box, 0, selection);
         }
         case QEvent::ContextMenu: {
             const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
             auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
-            if (paste && !AcceptsInsert(box, keys, QGuiApplication::clipboard()->text()))
+            if (paste && !TakesWhole(box, keys, QGuiApplication::clipboard()->text()))
                 paste->setEnabled(false);
             menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;

@@ -88,8 +88,9 @@ bool AcceptsTyping(NumericKeys keys, std::u16string_view text, int selStart, int
                    std::u16string_view inserted);
 // True when event would put into box a text that typing could not put there (the paste keys,
 // the context menu's paste, a drop, the middle button's paste of the selection, an input
-// method's commit), which then must not reach the box. The context menu is shown here, with
-// its paste disabled for such a text.
+// method's commit), or one longer than the box takes, which then must not reach the box: the
+// box would keep only the part that fits. The context menu is shown here, with its paste
+// disabled for such a text.
 bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event);
 
 // The bindings the dialogs use, one per kind of box: typing filter, check and format on

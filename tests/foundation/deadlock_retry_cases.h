@@ -38,11 +38,21 @@ class DeadlockRetryTest : public testing::TestWithParam<TestEngine> {
     }
     static constexpr const char* kOtherMemo =
         "UPDATE TBL銘柄属性 SET メモ = 'other' WHERE 銘柄ID = ?";
+    // A lock of the transaction that takes it, on PostgreSQL.
+    static constexpr const char* kHeldLock = "SELECT CAST(pg_advisory_xact_lock(7208) AS TEXT)";
 
     // This PC holds `mine` inside its transaction: on PostgreSQL the row, written; on SQLite
     // the catalog, read. The other PC then takes `theirs` and waits for this PC: on
-    // PostgreSQL for `mine`, once this PC waits for `theirs`; on SQLite to commit, which
-    // waits until this PC's read ends.
+    // PostgreSQL for a lock this PC's transaction holds; on SQLite to commit, which waits
+    // until this PC's read ends.
+    //
+    // On PostgreSQL the outcome must not depend on how loaded the machine is. The server
+    // process that looks for a deadlock, deadlock_timeout after it began to wait, ends its
+    // own transaction: the other PC waits before this PC does, so that this PC's wait closes
+    // the circle, and only this PC's server process looks within the test's time. And the
+    // other PC waits for a lock that this PC took with a read, which its transaction run again
+    // does not take again: the other PC's wait ends before this PC's writes run again, which
+    // could otherwise take `mine` again first and meet the other PC once more.
     std::unique_ptr<OtherPc> Meet(const std::string& mine, const std::string& theirs) {
         const CatalogConnection& daily = Database().DailyConnection;
         if (GetParam() == TestEngine::Sqlite) {
@@ -55,15 +65,19 @@ class DeadlockRetryTest : public testing::TestWithParam<TestEngine> {
             });
         }
         EXPECT_TRUE(SetMemo(mine, "mine"));
-        const int64_t pid = BackendPid(daily);
-        return std::make_unique<OtherPc>(daily, [pid, mine, theirs](OtherPc& other) {
-            other.Sql("BEGIN");
-            other.Sql(kOtherMemo, {theirs});
-            other.Mark();
-            EXPECT_TRUE(other.AwaitLockWaitOf(pid));
-            other.Sql(kOtherMemo, {mine});
-            other.Sql("COMMIT");
+        Read(kHeldLock);
+        auto other = std::make_unique<OtherPc>(daily, [theirs](OtherPc& pc) {
+            pc.Sql("SET deadlock_timeout = '1min'");
+            pc.NoteServerPid();
+            pc.Sql("BEGIN");
+            pc.Sql(kOtherMemo, {theirs});
+            pc.Mark();
+            pc.Sql(kHeldLock);
+            pc.Sql("COMMIT");
         });
+        EXPECT_TRUE(other->AwaitMark());
+        EXPECT_TRUE(other->AwaitLockWait());
+        return other;
     }
 
     // The two PCs meet over the first two issues, and this PC's write of the second comes

@@ -1,5 +1,7 @@
 #pragma once
 // The data table at the edges of what it stores, run on SQLite and on PostgreSQL.
+#include <QCheckBox>
+
 #include "data_table_fixture.h"
 
 // A stored date that is no date sorts above the newest row: a row added without a chosen
@@ -146,6 +148,96 @@ TEST_P(DataTableTest, AnotherPcWritesBetweenTheReadAndTheSave) {
         Run("UPDATE TBL銘柄属性 SET 最終日 = 20240208, 株価 = 100, 前日比 = NULL, 出来高 = 1 "
             "WHERE 銘柄ID = ?",
             {id});
+    }
+}
+
+// Both PCs add a row under one day, the other PC first. This window's save meets a row it
+// never read: it stores nothing, says that another PC changed the issue, and reads the rows
+// again, so that the next OK stores what the user then types.
+TEST_P(DataTableTest, ADayAnotherPcAddedMeanwhileIsNotAddedAgain) {
+    using Row = std::vector<FieldValue>;
+    const std::string id = kOneRowIssue;
+    const Row stored = {500.0, 520.0, 480.0, 510.0, 100.0};
+    const struct {
+        const char* what;
+        int32_t day;  // the day both PCs add
+        Row theirs;   // what the other PC stores under it
+        std::function<void(FRM_データ表&)> user;
+        std::vector<std::pair<int32_t, Row>> after;  // the rows after the next OK
+        Row summary;
+    } cases[] = {
+        {"the day after the newest",
+         20240106,
+         {0.0, 525.0, 0.0, 525.0, 1.0},
+         [](FRM_データ表& w) {
+             w.CMD_Add_Click();
+             TypeValue(w, 1, kDtColClose, "530");
+             TypeValue(w, 2, kDtColVolume, "200");
+         },
+         {{20240106, {0.0, 540.0, 0.0, 540.0, 1.0}}, {20240105, stored}},
+         {20240106.0, 540.0, 30.0, 1.0}},
+        {"a chosen day",
+         20240103,
+         {0.0, 495.0, 0.0, 495.0, 1.0},
+         [](FRM_データ表& w) {
+             w.findChild<QCheckBox*>("CHK_Add")->setChecked(true);
+             w.findChild<QDateEdit*>("DPC_Add")->setDate(QDate(2024, 1, 3));
+             w.CMD_Add_Click();
+             TypeValue(w, 2, kDtColClose, "490");
+         },
+         {{20240105, {500.0, 540.0, 480.0, 540.0, 100.0}},
+          {20240103, {0.0, 495.0, 0.0, 495.0, 1.0}}},
+         {20240105.0, 540.0, 45.0, 100.0}},
+        {"a row moved to the day",
+         20240106,
+         {0.0, 525.0, 0.0, 525.0, 1.0},
+         [&](FRM_データ表& w) {
+             sink_.Expect(MsgKind::OkCancel, kDtRedateQuestion, kAnswerOk);
+             PickDate(w, 1, QDate(2024, 1, 6));
+         },
+         {{20240106, {0.0, 540.0, 0.0, 540.0, 1.0}}, {20240105, stored}},
+         {20240106.0, 540.0, 30.0, 1.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {id});
+        InsertDaily(id, 20240105, stored);
+        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5, 出来高 = 100 "
+            "WHERE 銘柄ID = ?",
+            {id});
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            c.user(window);
+            {
+                OtherPc pc;
+                Row values = c.theirs;
+                values.insert(values.begin(), {id, int64_t{c.day}});
+                pc.Run(
+                    "INSERT INTO TBL日次 (銘柄ID,日付,始値,高値,安値,終値,出来高) VALUES "
+                    "(?,?,?,?,?,?,?)",
+                    values);
+            }
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
+                .Expect(MsgKind::Warn, kDtChangedElsewhere);
+            window.CMD_OK_Click();
+            EXPECT_TRUE(sink_.AllShown());
+            ASSERT_TRUE(window.isVisible());
+            EXPECT_EQ(StoredRow(id, c.day), c.theirs) << "nothing of the save is stored";
+            EXPECT_EQ(StoredRow(id, 20240105), stored);
+            // Read again: the rows as stored, nothing marked.
+            ASSERT_EQ(window.Rows().Count(), 2);
+            for (int r = 1; r <= 2; ++r) {
+                EXPECT_EQ(window.Rows().Row(r).State, "") << r;
+                EXPECT_EQ(window.Rows().Row(r).Date, c.after[r - 1].first) << r;
+            }
+            TypeValue(window, 1, kDtColClose, "540");
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            window.CMD_OK_Click();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(StoredCount(id), 2);
+        for (const auto& [date, row] : c.after) EXPECT_EQ(StoredRow(id, date), row) << date;
+        EXPECT_EQ(StoredSummary(id), c.summary);
     }
 }
 

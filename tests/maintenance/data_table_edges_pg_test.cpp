@@ -1,10 +1,12 @@
 // ctest-labels: datatable edges pg
 // The data table at the edges of what it stores, on PostgreSQL; and a save whose COMMIT got
 // no answer, which only a server gives (a SQLite COMMIT always says how it ended).
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "data_table_edges_cases.h"
+#include "foundation/connection_registry.h"
 #include "foundation/issue_edit_queue.h"
 #include "foundation/postgres_driver.h"
 
@@ -25,18 +27,58 @@ double DailyNumber(const std::string& statement, const std::vector<FieldValue>& 
     return rs ? rs->Number(0) : -1;
 }
 
-// The COMMIT of the next transaction that inserts a daily row is held by the server for
-// hold seconds, then ends as end says: "RETURN NULL;" saves it, a RAISE refuses it.
-void HoldCommitOfInserts(const char* end, int hold) {
+// The COMMIT of the next transaction that inserts a daily row runs body on the server.
+void HoldCommitOfInsertsBy(const std::string& body) {
     RunDaily(
         "CREATE OR REPLACE FUNCTION held_commit() RETURNS trigger LANGUAGE plpgsql AS $$ "
-        "BEGIN PERFORM pg_sleep(" +
-        std::to_string(hold) + "); " + end + " END $$");
+        "BEGIN " +
+        body + " END $$");
     RunDaily("DROP TRIGGER IF EXISTS held_commit ON TBL日次");
     RunDaily(
         "CREATE CONSTRAINT TRIGGER held_commit AFTER INSERT ON TBL日次 DEFERRABLE INITIALLY "
         "DEFERRED FOR EACH ROW EXECUTE FUNCTION held_commit()");
 }
+
+// The COMMIT of the next transaction that inserts a daily row is held by the server for
+// hold seconds, then ends as end says: "RETURN NULL;" saves it, a RAISE refuses it.
+void HoldCommitOfInserts(const char* end, int hold) {
+    HoldCommitOfInsertsBy("PERFORM pg_sleep(" + std::to_string(hold) + "); " + end);
+}
+
+// A lock that a session of its own holds until the test lets it go. A COMMIT held until it is
+// let go stays unanswered for as long as the test needs, however loaded the machine is.
+class HeldLock {
+  public:
+    static constexpr int64_t kKey = 7209;
+
+    HeldLock() : connection_(Database().DailyConnection.ConnectionString) {
+        holder_ = std::thread([this] {
+            std::string error;
+            taken_ = RunCatalogSql(connection_, "SELECT CAST(pg_advisory_lock(?) AS TEXT)", {kKey},
+                                   nullptr, error);
+            held_ = true;
+            while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            DisconnectAllCatalogs();
+        });
+        while (!held_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(taken_);
+    }
+    ~HeldLock() {
+        Release();
+        holder_.join();
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    void Release() { released_ = true; }
+
+  private:
+    std::string connection_;
+    std::atomic<bool> taken_ = false;
+    std::atomic<bool> held_ = false;
+    std::atomic<bool> released_ = false;
+    std::thread holder_;
+};
 
 // OK pressed while the server holds the COMMIT past the answer limit: the save cannot tell
 // how it ended. With wait, returns once the server has ended it, the hold removed.
@@ -125,7 +167,8 @@ TEST_P(DataTableTest, ASaveWhoseCommitGotNoAnswerCanBeSavedAgain) {
 
 // After a save that added a row and whose COMMIT got no answer, whatever the user does
 // before the next save, that save stores exactly the rows the window shows, however the
-// COMMIT ended. A row another PC changed in between gets the answer any save gives it.
+// COMMIT ended. A row another PC changed or stored in between gets the answer any save gives
+// it: nothing of the save is stored, and the rows are read again.
 TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
     const std::string id = kOneRowIssue;
     const struct {
@@ -146,20 +189,18 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
              TypeValue(w, 1, kDtColClose, "550");
          }},
     };
-    enum class Answer { Stored, ChangedElsewhere, Refused };
     const struct {
         const char* what;
         bool committed;
         std::function<void(OtherPc&)> other;
         std::function<void(FRM_データ表&)> user;
-        Answer answer;
         int storedCount;
     } others[] = {
         {"another PC deleted the new row", true, [&](OtherPc& pc) { pc.DeleteRow(id, 20240106); },
-         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, Answer::ChangedElsewhere, 1},
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, 1},
         {"another PC changed the new row", true,
          [&](OtherPc& pc) { pc.SetClose(id, 20240106, 535); },
-         [](FRM_データ表& w) { w.DeleteRows(1, 1); }, Answer::ChangedElsewhere, 2},
+         [](FRM_データ表& w) { w.DeleteRows(1, 1); }, 2},
         {"another PC stored the new row's date", false,
          [&](OtherPc& pc) {
              pc.Run(
@@ -167,7 +208,7 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
                  "(?, 20240106, 1, 1, 1, 1, 1)",
                  {id});
          },
-         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, Answer::Refused, 2},
+         [](FRM_データ表& w) { TypeValue(w, 1, kDtColClose, "540"); }, 2},
     };
     const auto reset = [&] {
         Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {id});
@@ -209,18 +250,13 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
             c.other(pc);
             const std::vector<std::vector<FieldValue>> before = StoredRowsOf(id);
             c.user(window);
-            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
-            if (c.answer == Answer::ChangedElsewhere)
-                sink_.Expect(MsgKind::Warn, kDtChangedElsewhere);
-            else
-                sink_.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
+                .Expect(MsgKind::Warn, kDtChangedElsewhere);
             window.CMD_OK_Click();
             EXPECT_TRUE(sink_.AllShown());
             EXPECT_TRUE(window.isVisible());
             EXPECT_EQ(StoredRowsOf(id), before) << "nothing of the save is stored";
-            if (c.answer == Answer::ChangedElsewhere) {
-                EXPECT_EQ(ShownRows(window), before) << "the rows are read again";
-            }
+            EXPECT_EQ(ShownRows(window), before) << "the rows are read again";
         });
         EXPECT_EQ(StoredCount(id), c.storedCount);
     }
@@ -230,7 +266,9 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
 // is stored, says so, and writes nothing; once the server has ended it, the next save works.
 TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
     const std::string id = kOneRowIssue;
-    HoldCommitOfInserts("RETURN NULL;", 3);
+    HeldLock lock;
+    HoldCommitOfInsertsBy("PERFORM pg_advisory_xact_lock(" + std::to_string(HeldLock::kKey) +
+                          "); RETURN NULL;");
     WithIssueTable(id, [&](FRM_データ表& window) {
         window.CMD_Add_Click();
         TypeValue(window, 1, kDtColClose, "530");
@@ -240,6 +278,7 @@ TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
             .Expect(MsgKind::Warn, kDtSaveUnsure);
         window.CMD_OK_Click();
         EXPECT_TRUE(window.isVisible());
+        lock.Release();
         for (int tries = 0; tries < 100 && StoredCount(id) < 2; ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_EQ(StoredCount(id), 2) << "the held COMMIT saved the row";

@@ -4,6 +4,8 @@
 // the editor first; a refused value holds the action and keeps the editor with its text.
 // Run on SQLite and on PostgreSQL.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -230,4 +232,50 @@ TEST_P(DataTableTest, ARefusedEditorStaysOverItsCellThroughAResize) {
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_EQ(DatesShowing(window.Grid(), "42"), std::vector<std::string>{"2024/02/07"});
     });
+}
+
+// A paste longer than the cell editor takes is refused whole, as one with a letter is: the
+// editor keeps the cell's number, and Enter and OK store nothing of the paste. One that fits
+// is taken, and pulls the other prices as a typed value does.
+TEST_P(DataTableTest, APasteLongerThanTheCellEditorTakesIsRefusedWhole) {
+    using Row = std::vector<FieldValue>;
+    const Row stored = {500.0, 520.0, 480.0, 510.0, 100.0};
+    const struct {
+        const char* pasted;
+        int col;
+        bool taken;
+        Row after;
+    } cases[] = {
+        {"99999999999", kDtColClose, false, stored},
+        {"9999999999", kDtColClose, false, stored},
+        {"999999999", kDtColClose, true, {500.0, 999999999.0, 480.0, 999999999.0, 100.0}},
+        {"999999999999", kDtColVolume, false, stored},
+        {"99999999999", kDtColVolume, true, {500.0, 520.0, 480.0, 510.0, 99999999999.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pasted) +
+                     (c.col == kDtColClose ? " into 終値" : " into 出来高"));
+        WithIssueTable(kOneRowIssue, [&](FRM_データ表& window) {
+            window.Grid().SetRow(1);
+            window.Grid().SetCol(c.col);
+            window.FGR_日次_DblClick();
+            QLineEdit* editor = TextEditor(window);
+            ASSERT_TRUE(editor->isVisible());
+            const std::string shown = editor->text().toStdString();
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(editor->text().toStdString(), c.taken ? c.pasted : shown);
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_FALSE(editor->isVisible());
+            // An entered volume marks its row even where it equals the stored one.
+            if (c.taken || c.col == kDtColVolume)
+                sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            window.CMD_OK_Click();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(StoredRow(kOneRowIssue, 20240105), c.after);
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ?", {std::string(kOneRowIssue)});
+        InsertDaily(kOneRowIssue, 20240105, stored);
+    }
 }

@@ -219,11 +219,10 @@ TEST(DataTableRows, TheStatementsOfASave) {
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[0].Text,
               "INSERT INTO TBL日次 (銘柄ID,日付,始値,高値,安値,終値,出来高) VALUES ( "
-              "?,?,?,?,?,?,?)");
+              "?,?,?,?,?,?,?) ON CONFLICT DO NOTHING RETURNING 日付");
     EXPECT_EQ(statements[0].Parameters,
               (std::vector<FieldValue>{std::string("3001211"), int64_t{20240108}, 95.0, 105.0, 85.0,
                                        100.0, 777.0}));
-    EXPECT_FALSE(statements[0].MustFindRow);
     // The row taken again over a deleted date is written over the values read under it.
     EXPECT_EQ(statements[1].Text,
               "UPDATE TBL日次 SET 始値 = ?,高値 = ?,安値 = ?,終値 = ?,出来高 = ? WHERE (銘柄ID = "
@@ -232,7 +231,7 @@ TEST(DataTableRows, TheStatementsOfASave) {
     EXPECT_EQ(statements[1].Parameters,
               (std::vector<FieldValue>{90.0, 100.0, 80.0, 95.0, 800.0, std::string("3001211"),
                                        int64_t{20240105}, 100.0, 120.0, 90.0, 110.0, 1000.0}));
-    for (const int i : {1, 2, 3}) EXPECT_TRUE(statements[i].MustFindRow) << i;
+    for (const int i : {0, 1, 2, 3}) EXPECT_TRUE(statements[i].MustFindRow) << i;
     for (const int i : {2, 3})
         EXPECT_EQ(statements[i].Text,
                   "DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 = ? AND 始値 = ? AND 高値 = ? AND "

@@ -33,20 +33,29 @@ TEST_P(DataTableTest, ARefusedStatementCommitsNothingAndASecondSaveWritesOnce) {
         ASSERT_EQ(window.Grid().TextMatrix(1, kDtColDate), "2024/03/01");
         EXPECT_EQ(window.Grid().TextMatrix(1, kDtColState), "Add");
         EXPECT_EQ(window.Rows().DeletedDates(), (std::vector<std::string>{"2024/02/09"}));
-        // Another user's row on the new date: the INSERT breaks the key.
-        InsertDaily(kLongIssue, 20240301, {1.0, 1.0, 1.0, 1.0, 1.0});
+        // The engine refuses the INSERT of the new date.
+        const bool server = GetParam() == TestEngine::Postgres;
+        if (server) {
+            Run("CREATE OR REPLACE FUNCTION refused_day() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$ BEGIN RAISE EXCEPTION 'refused'; END $$");
+            Run("CREATE TRIGGER refused_day BEFORE INSERT ON TBL日次 FOR EACH ROW WHEN "
+                "(NEW.日付 = 20240301) EXECUTE FUNCTION refused_day()");
+        } else {
+            Run("CREATE TRIGGER refused_day BEFORE INSERT ON TBL日次 WHEN NEW.日付 = 20240301 "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
         sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
             .Expect(MsgKind::Warn)
             .Expect(MsgKind::Warn, kUpdateFailedMessage);
         window.CMD_OK_Click();
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(StoredCount(kLongIssue), 41) << "the DELETE was rolled back";
+        EXPECT_EQ(StoredCount(kLongIssue), 40) << "nothing of the save was kept";
+        EXPECT_FALSE(StoredRow(kLongIssue, 20240209).empty());
         EXPECT_EQ(StoredSummary(kLongIssue)[0], FieldValue{20240208.0});
         EXPECT_EQ(window.Rows().DeletedDates(), (std::vector<std::string>{"2024/02/09"}));
         EXPECT_EQ(window.Grid().TextMatrix(1, kDtColState), "Add");
 
-        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 = ?",
-            {std::string(kLongIssue), int64_t{20240301}});
+        Run(server ? "DROP TRIGGER refused_day ON TBL日次" : "DROP TRIGGER refused_day");
         sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
         window.CMD_OK_Click();
         EXPECT_FALSE(window.isVisible());

@@ -201,6 +201,92 @@ TEST_P(IssueAttributes, AnApplyWritesOnlyItsChangesAndRefusesOnesAnotherPcMadeMe
     }
 }
 
+// An issue another PC deleted shows as gone, however the window finds it so, as the data table
+// shows such an issue with no rows: its caption still names it, but its fields hold nothing
+// and nothing can be typed or applied. The other entry stays as editable as before.
+TEST_P(IssueAttributes, AnIssueAnotherPcDeletedShowsNothingToApply) {
+    const struct {
+        const char* what;
+        const char* button;  // pressed after a change of the memo; none: a step onto the entry
+    } cases[] = {{"適用", "CMD_適用"}, {"OK", "CMD_OK"}, {"a step onto it", nullptr}};
+    const char* const inputs[] = {"TXT_銘柄名", "CBO_業種", "CHK_注目", "TXT_注目",
+                                  "TXT_メモ",   "CMD_OK",   "CMD_適用"};
+    const auto step = [](int direction) {
+        auto* spinner = Get<UpDownSpinner>("UPD_Next");
+        (direction > 0 ? spinner->UpButton() : spinner->DownButton())->click();
+    };
+    const auto expectGone = [&](const std::string& code) {
+        EXPECT_NE(TextOf("LBL_対象銘柄").find(code), std::string::npos);
+        EXPECT_EQ(TextOf("TXT_銘柄名"), "");
+        EXPECT_EQ(TextOf("TXT_メモ"), "");
+        EXPECT_EQ(SelectedCode("CBO_業種"), "(none)");
+        EXPECT_FALSE(Get<QCheckBox>("CHK_注目")->isChecked());
+        for (const char* input : inputs) EXPECT_FALSE(Get<QWidget>(input)->isEnabled()) << input;
+        EXPECT_TRUE(Get<QWidget>("CMD_cancel")->isEnabled());
+    };
+    const auto expectEditable = [&] {
+        EXPECT_NE(TextOf("TXT_銘柄名"), "");
+        for (const char* input :
+             {"TXT_銘柄名", "CBO_業種", "CHK_注目", "TXT_メモ", "CMD_OK", "CMD_適用"})
+            EXPECT_TRUE(Get<QWidget>(input)->isEnabled()) << input;
+    };
+    int row = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The gone issue is the first entry when applied to, the second when stepped onto.
+        const int goneRow = c.button ? row : row + 1;
+        const std::string id = IdOfRow(goneRow);
+        ASSERT_NE(Open(row, row + 1), nullptr);
+        const std::string code = id.substr(0, 4);  // 証券コード leads the issue ID
+        const std::string memos = TextStores().MemoText;
+        const std::string watches = TextStores().ChuumokuText;
+        ChangeOnOtherPc("DELETE FROM TBL銘柄属性 WHERE 銘柄ID = ?", id);
+        ScriptedSink sink;
+        if (c.button) {
+            Type("TXT_メモ", "私のメモ");
+            sink.Expect(MsgKind::Warn, kChangedElsewhereMessage);
+            Press(c.button);
+        } else {
+            step(+1);
+        }
+        EXPECT_TRUE(sink.AllShown());
+        ASSERT_NE(IssueEditWindow(), nullptr) << "a refused OK keeps the window open";
+        expectGone(code);
+        // Stepped away the other entry can be edited; stepped back the issue is still gone.
+        const int away = c.button ? +1 : -1;
+        step(away);
+        expectEditable();
+        step(-away);
+        expectGone(code);
+        EXPECT_EQ(Stored(id), std::vector<std::string>{"(missing)"});
+        EXPECT_EQ(TextStores().MemoText, memos);
+        EXPECT_EQ(TextStores().ChuumokuText, watches);
+        EXPECT_TRUE(sink.AllShown());
+        Press("CMD_cancel");
+        row += 2;
+    }
+}
+
+// Enter in the code box presses the window's default button as a click would, and as a
+// click leaves the box first, the code is checked first: a code it refuses holds the key,
+// told once, and nothing is applied.
+TEST_P(IssueAttributes, EnterInTheCodeBoxChecksTheCodeFirst) {
+    ASSERT_NE(Open(5, 5), nullptr);
+    const std::string id = "1301211";
+    const std::vector<std::string> before = Stored(id);
+    Type("TXT_メモ", "私のメモ");
+    QLineEdit* code = Get<QLineEdit>("TXT_コード");
+    code->setText(QStringLiteral("13"));
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kBadCodeInputMessage);
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(sink.Shown().size(), 1u);
+    ASSERT_NE(IssueEditWindow(), nullptr);
+    EXPECT_EQ(code->selectedText(), QStringLiteral("13"));
+    EXPECT_EQ(Stored(id), before);
+}
+
 // After a refusal the window holds the row as stored now: the user's next apply goes in.
 TEST_P(IssueAttributes, AnApplyAfterARefusalStoresOverWhatTheWindowReadAgain) {
     const std::string id = "1301211";
@@ -219,8 +305,9 @@ TEST_P(IssueAttributes, AnApplyAfterARefusalStoresOverWhatTheWindowReadAgain) {
     EXPECT_EQ(FindMemo(id), "他のメモに追記");
 }
 
-// A paste the box cannot take whole, such as a number copied with its line break, is told
-// with the watch-number dialog's message: the box does not quietly keep its old number.
+// A paste the box cannot take whole, such as a number copied with its line break or one of
+// more digits than the box holds, is told with the watch-number dialog's message: the box
+// does not quietly keep its old number, nor the digits that fit.
 TEST_P(IssueAttributes, APasteTheWatchNumberBoxRefusesIsTold) {
     ASSERT_NE(Open(5, 5), nullptr);
     const std::string id = "1301211";
@@ -228,7 +315,7 @@ TEST_P(IssueAttributes, APasteTheWatchNumberBoxRefusesIsTold) {
     QLineEdit* box = Get<QLineEdit>("TXT_注目");
     ASSERT_EQ(box->selectedText(), QStringLiteral("1"));
     ScriptedSink sink;
-    for (const char* pasted : {"12\n", "12\r\n", "x9"}) {
+    for (const char* pasted : {"12\n", "12\r\n", "x9", "1000"}) {
         SCOPED_TRACE(pasted);
         QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
         sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
@@ -241,7 +328,7 @@ TEST_P(IssueAttributes, APasteTheWatchNumberBoxRefusesIsTold) {
     QGuiApplication::clipboard()->setText(QStringLiteral("12"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     Press("CMD_適用");
-    EXPECT_EQ(sink.Shown().size(), 3u);
+    EXPECT_EQ(sink.Shown().size(), 4u);
     EXPECT_EQ(Stored(id)[1], "12");
     EXPECT_EQ(FindChuumoku(id), "12");
 }
@@ -255,10 +342,13 @@ TEST_P(IssueAttributes, APasteTheWatchDialogRefusesIsTold) {
     QLineEdit* box = dialog->NumberBox();
     ASSERT_EQ(box->selectedText(), QStringLiteral("1"));
     ScriptedSink sink;
-    QGuiApplication::clipboard()->setText(QStringLiteral("12\n"));
-    sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(sink.AllShown());
-    EXPECT_EQ(box->selectedText(), QStringLiteral("1"));
+    for (const char* pasted : {"12\n", "1000"}) {
+        SCOPED_TRACE(pasted);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        sink.Expect(MsgKind::Warn, kInvalidChuumokuMessage);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(box->selectedText(), QStringLiteral("1"));
+    }
     dialog->findChild<QPushButton*>(QStringLiteral("CMD_cancel"))->click();
 }

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "screening/commands.h"
 #include "screening/manual_analysis.h"
 #include "screening/state.h"
+#include "screening/user_settings_window.h"
 #include "support/full_disk.h"
 #include "support/market_fixture.h"
 #include "support/scripted_sink.h"
@@ -119,6 +122,7 @@ class ManualAnalysisWindowTest : public ::testing::Test {
     std::unique_ptr<MarketFixture> market_;
     FlexGrid* list_ = nullptr;
     ScriptedSink sink_;
+    std::unique_ptr<FRM_ユーザ設定> settings_;
 };
 
 TEST_F(ManualAnalysisWindowTest, OkRunsOverTheScopeAndTheListShowsTheResults) {
@@ -252,6 +256,79 @@ TEST_F(ManualAnalysisWindowTest, WatchBoxesStayWholeNumbersFromOneToAHundredInOr
     Type("TXT_注目Min", "1");
     Control<UpDownSpinner>("UPD_注目Min")->DownButton()->click();
     EXPECT_EQ(Control<QLineEdit>("TXT_注目Min")->text(), "1");
+}
+
+// Enter, a window's key for OK, does what a click on OK does: the box in use is left first,
+// so its bound is checked, formatted and ordered before the scope is saved and a run takes
+// it. Every issue has the watch number 10, so the run finds issues only where the bounds
+// hold 10.
+TEST_F(ManualAnalysisWindowTest, EnterLeavesTheBoxInUseBeforeTheRunAsAClickOnOkDoes) {
+    RecordsetPtr none;
+    std::string watch = "UPDATE TBL銘柄属性 SET 注目 = 10";
+    ASSERT_TRUE(ExecuteSql(Database().DailyConnection, watch, none));
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* min;  // the boxes beforehand
+        const char* max;
+        const char* savedMin;
+        const char* savedMax;
+        bool found;
+    } cases[] = {
+        {"TXT_注目Max", "500", "1", "20", "1", "100", true},
+        {"TXT_注目Max", "0", "1", "20", "1", "1", false},
+        {"TXT_注目Min", "007", "1", "20", "7", "20", true},
+        {"TXT_注目Min", "80", "1", "20", "80", "80", false},
+        {"TXT_注目Max", "10", "50", "100", "10", "10", true},
+        {"TXT_注目Max", "", "1", "20", "1", "1", false},
+        {"TXT_注目Min", "", "1", "20", "1", "20", true},
+    };
+    // The user settings dialog keeps the same bounds for the list, and Enter presses its OK.
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+        const MarketScope& saved;
+        bool runs;
+    } windows[] = {
+        {"手動分析",
+         [this]() -> QWidget* {
+             OpenOverOneMarket();
+             return Window();
+         },
+         Settei().Record.ManualSettei, true},
+        {"ﾕｰｻﾞｰ設定",
+         [this]() -> QWidget* {
+             settings_ = std::make_unique<FRM_ユーザ設定>();
+             settings_->Load();
+             settings_->show();
+             settings_->findChild<QRadioButton*>(QStringLiteral("OPT_指定"))->click();
+             return settings_.get();
+         },
+         Settei().Record.UserSettei.Scope, false},
+    };
+    for (const auto& w : windows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + " " + c.box + " '" + c.typed + "'");
+            QWidget* window = w.open();
+            ASSERT_NE(window, nullptr);
+            const auto box = [window](const char* name) {
+                return window->findChild<QLineEdit*>(QString::fromUtf8(name));
+            };
+            for (const char* check : {"CHK_注目Min", "CHK_注目Max"})
+                window->findChild<QCheckBox*>(QString::fromUtf8(check))->click();
+            box("TXT_注目Min")->setText(QString::fromLatin1(c.min));
+            box("TXT_注目Max")->setText(QString::fromLatin1(c.max));
+            box(c.box)->setText(QString::fromLatin1(c.typed));
+            if (w.runs && !c.found) sink_.Expect(MsgKind::Info, kNoIssuesFoundMessage);
+            if (w.runs) sink_.Expect(MsgKind::Info, kFinished);
+            QTest::keyClick(box(c.box), Qt::Key_Return);
+            EXPECT_TRUE(sink_.AllShown());
+            EXPECT_TRUE(w.runs ? Window() == nullptr : !settings_->isVisible()) << "OK pressed";
+            EXPECT_EQ(w.saved.注目Min.Text, c.savedMin);
+            EXPECT_EQ(w.saved.注目Max.Text, c.savedMax);
+            settings_.reset();
+        }
+    }
 }
 
 TEST_F(ManualAnalysisWindowTest, AllDisablesTheFourteenBoxesAndTheWatchLinesWithThem) {

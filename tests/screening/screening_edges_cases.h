@@ -96,9 +96,9 @@ TEST_P(ScreeningEdgesTest, TheFileHoldsOnlyTheRecordsOfIssuesWhoseRowsAreStored)
 // Two PCs' analysis runs at once: the other PC's run is part way through a batch, holding the
 // rows of its issues so far, when this PC's run begins. This run waits for that batch, which
 // goes on without waiting for this run: the server's rows are stored in the order the other
-// way round to the issues', the order a bare UPDATE takes them in. And should a writer take
-// the rows the other way round, so that the server ends this run's batch for a deadlock, the
-// batch runs again before anything is said.
+// way round to the issues', the order a bare UPDATE takes them in. And should a writer hold a
+// row of the batch and then wait for the run, so that the server ends this run's batch for a
+// deadlock, the batch runs again before anything is said.
 TEST_P(ScreeningEdgesTest, TwoRunsAtOnceNeverDeadlock) {
     const bool server = GetParam() == TestEngine::Postgres;
     const std::vector<std::string> ids = Ids();
@@ -107,12 +107,12 @@ TEST_P(ScreeningEdgesTest, TwoRunsAtOnceNeverDeadlock) {
     const struct {
         const char* name;
         std::vector<std::string> taken;  // by the other PC, in this order
-        std::string next;                // the other PC's next write, once this run waits
+        std::string next;  // the other PC's next write, once this run waits; none: it waits
         bool reversedStore;
         bool serverOnly;
     } cases[] = {
         {"another run's batch", {ids[3], ids[4], ids[5]}, ids[6], true, false},
-        {"a writer that takes the rows the other way round", {last}, ids[0], false, true},
+        {"a writer that holds a row of the batch, then waits for the run", {last}, "", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,11 +134,23 @@ TEST_P(ScreeningEdgesTest, TwoRunsAtOnceNeverDeadlock) {
             for (const std::string& id : c.taken) pc.Sql(flags, {id});
             pc.Mark();
             if (server) {
+                // Should the two meet, the server process that looks for the deadlock first
+                // ends its own transaction. This run began to wait before the other PC's next
+                // write closes the circle, and looks deadlock_timeout after that: the other
+                // PC's must not look first, however loaded the machine is.
+                pc.Sql("SET LOCAL deadlock_timeout = '1min'");
                 // The other run's next write must find its row free: a deadlock would hold
                 // it until the server ends one of the two.
                 if (c.reversedStore) pc.Sql("SET LOCAL lock_timeout = '500ms'");
                 EXPECT_TRUE(pc.AwaitLockWaitOf(pid));
-                pc.Sql(flags, {c.next});
+                // The wait for the run is one for its table, which the server hands over at
+                // once when the run's transaction ends: the batch begun again waits behind it.
+                // A row would go to whichever took it first, and the batch could take it back
+                // and meet the other PC again.
+                if (c.next.empty())
+                    pc.Sql("LOCK TABLE TBL銘柄属性 IN SHARE ROW EXCLUSIVE MODE");
+                else
+                    pc.Sql(flags, {c.next});
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }

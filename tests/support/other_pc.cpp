@@ -19,6 +19,17 @@ bool AwaitTrue(Condition condition) {
     return true;
 }
 
+// Whether the PostgreSQL server process pid waits for a lock, asked on a connection of the
+// calling thread.
+bool WaitsForLock(const std::string& connectionString, int64_t pid) {
+    RecordsetPtr rs;
+    std::string error;
+    return RunCatalogSql(connectionString,
+                         "SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted", {pid}, &rs,
+                         error) &&
+           rs->Number(0) > 0;
+}
+
 }  // namespace
 
 bool RunOnOtherPc(const CatalogConnection& catalog, const std::string& statement,
@@ -54,14 +65,28 @@ bool OtherPc::Sql(const std::string& statement, const std::vector<FieldValue>& p
 }
 
 bool OtherPc::AwaitLockWaitOf(int64_t pid) {
-    return AwaitTrue([&] {
-        RecordsetPtr rs;
-        std::string error;
-        return RunCatalogSql(connectionString_,
-                             "SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted", {pid},
-                             &rs, error) &&
-               rs->Number(0) > 0;
+    return AwaitTrue([&] { return WaitsForLock(connectionString_, pid); });
+}
+
+bool OtherPc::NoteServerPid() {
+    RecordsetPtr rs;
+    std::string error;
+    if (!RunCatalogSql(connectionString_, "SELECT pg_backend_pid()", {}, &rs, error)) return false;
+    serverPid_ = static_cast<int64_t>(rs->Number(0));
+    return true;
+}
+
+bool OtherPc::AwaitLockWait() const {
+    // The test's own connection may be inside a transaction of the program's: the question
+    // goes on a connection of a thread of its own.
+    bool waiting = false;
+    std::thread asking([&] {
+        waiting = AwaitTrue([this] { return serverPid_ != 0; }) &&
+                  AwaitTrue([this] { return WaitsForLock(connectionString_, serverPid_); });
+        DisconnectAllCatalogs();
     });
+    asking.join();
+    return waiting;
 }
 
 bool OtherPc::AwaitMark() const {

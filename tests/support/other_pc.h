@@ -34,6 +34,12 @@ class OtherPc {
     // On the script's thread: waits, at most ten seconds, until the PostgreSQL server process
     // pid waits for a lock another transaction holds.
     bool AwaitLockWaitOf(int64_t pid);
+    // On the script's thread: keeps the PostgreSQL server process of its connection, for
+    // AwaitLockWait.
+    bool NoteServerPid();
+    // On the test's thread: waits, at most ten seconds, until the script's server process, as
+    // NoteServerPid kept it, waits for a lock another transaction holds.
+    bool AwaitLockWait() const;
     // The script has come to its mark; the test waits for it, at most ten seconds.
     void Mark() { marked_ = true; }
     bool AwaitMark() const;
@@ -44,6 +50,7 @@ class OtherPc {
     std::string connectionString_;
     std::vector<std::string> failures_;
     std::atomic<bool> marked_ = false;
+    std::atomic<int64_t> serverPid_ = 0;
     std::thread thread_;
 };
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/flex_grid.h"
 #include "support/virtual_display.h"
@@ -24,15 +25,19 @@ namespace {
 // A number box holding "5", shown in a window of its own, its cursor at the end: a digit box
 // of a dialog, or the in-grid editor of an editing window.
 struct NumberBox {
-    explicit NumberBox(bool cellEditor) {
+    using Binding = std::function<void(QWidget& window, QLineEdit* box)>;
+    static void CellEditor(QWidget& window, QLineEdit* box) {
+        new CellEditorKeys(
+            &window, new FlexGrid(&window), box, new QDateEdit(&window), [] {}, [] {});
+    }
+    explicit NumberBox(bool cellEditor)
+        : NumberBox(cellEditor ? Binding(CellEditor)
+                               : Binding([](QWidget&, QLineEdit* box) { BindDigitBox(box); })) {}
+    explicit NumberBox(const Binding& bind, int maxLength = 32767) {
         box = new QLineEdit(QStringLiteral("5"), &window);
+        box->setMaxLength(maxLength);
         box->resize(200, 30);
-        if (cellEditor) {
-            new CellEditorKeys(
-                &window, new FlexGrid(&window), box, new QDateEdit(&window), [] {}, [] {});
-        } else {
-            BindDigitBox(box);
-        }
+        bind(window, box);
         window.resize(220, 50);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -99,4 +104,48 @@ TEST(NumberBoxPaste, EveryWayTextArrivesPassesTheFilter) {
 TEST(NumberBoxPaste, TheMiddleButtonsPasteOfTheSelectionPassesTheFilter) {
     if (RanOnVirtualDisplay()) return;
     CheckWay("middle button", MiddleButton, "5");
+}
+
+// Text longer than the box takes is refused whole, however it comes and into whichever kind of
+// box: the box would keep only the digits that fit, a number nobody gave. Text that fits goes
+// in, over the selection too.
+TEST(NumberBoxPaste, TextTheBoxCannotTakeWholeIsRefusedWhole) {
+    const struct {
+        const char* name;
+        NumberBox::Binding bind;
+    } boxes[] = {
+        {"digit box", [](QWidget&, QLineEdit* box) { BindDigitBox(box); }},
+        {"whole-number box", [](QWidget&, QLineEdit* box) { BindIntegerBox(box); }},
+        {"signed whole-number box", [](QWidget&, QLineEdit* box) { BindCappedIntegerBox(box); }},
+        {"1 to 100 box", [](QWidget&, QLineEdit* box) { BindPercentBox(box); }},
+        {"cell editor", NumberBox::CellEditor},
+    };
+    struct NamedWay {
+        const char* name;
+        Way way;
+        bool overSelection;  // replaces the selected text
+    };
+    std::vector<NamedWay> ways = {
+        {"Ctrl+V", PasteKey(Qt::Key_V, Qt::ControlModifier), true},
+        {"Shift+Insert", PasteKey(Qt::Key_Insert, Qt::ShiftModifier), true},
+        {"drop", Drop, false},
+        {"input method", Commit, true}};
+    if (!RanOnVirtualDisplay()) ways.push_back({"middle button", MiddleButton, false});
+    for (const auto& kind : boxes) {
+        for (const NamedWay& way : ways) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            {
+                NumberBox number(kind.bind, 4);
+                way.way(number.box, QStringLiteral("1234"));
+                EXPECT_EQ(number.Text(), "5") << "one digit too many";
+                way.way(number.box, QStringLiteral("123"));
+                EXPECT_EQ(number.Text(), "5123") << "as many as fit";
+            }
+            if (!way.overSelection) continue;
+            NumberBox number(kind.bind, 4);
+            number.box->selectAll();
+            way.way(number.box, QStringLiteral("1234"));
+            EXPECT_EQ(number.Text(), "1234") << "over the selection";
+        }
+    }
 }
