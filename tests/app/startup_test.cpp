@@ -30,6 +30,7 @@
 #include "foundation/text_stores.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "platform/file_errors.h"
 #include "platform/flex_grid.h"
 #include "portfolio/news_file.h"
 #include "portfolio/portfolio_file.h"
@@ -314,11 +315,12 @@ TEST_F(StartupTest, AProgramFolderWithoutALockEndsTheStartWithTheReason) {
         const char* what;
         std::string programFolder;
         bool readOnlyBind;
+        const char* why;
     };
     const Case cases[] = {
-        {"a folder under a regular file", home + "plain/", false},
-        {"a folder that is gone", home + "gone/", false},
-        {"a read-only folder", home + "sealed/", true},
+        {"a folder under a regular file", home + "plain/", false, kErrPathNotFound},
+        {"a folder that is gone", home + "gone/", false, kErrPathNotFound},
+        {"a read-only folder", home + "sealed/", true, kErrPermissionDenied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,7 +334,7 @@ TEST_F(StartupTest, AProgramFolderWithoutALockEndsTheStartWithTheReason) {
         }
         SetAppPath(c.programFolder);
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn, InstanceLockFailedMessage());
+        sink.Expect(MsgKind::Warn, InstanceLockFailedMessage(c.why));
         EXPECT_FALSE(Main());
         EXPECT_FALSE(MainFrameExists());
         EXPECT_EQ(Signin().LogonInfo.UserId, "") << "no sign-in was read or asked for";
