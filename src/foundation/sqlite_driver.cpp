@@ -257,8 +257,8 @@ std::string WhyNotWritable(const std::string& file) {
 
 // The description of an engine result (an extended result code) that the state of the disk
 // or the catalog's folder causes; "" for any other result. SQLite's own words would be
-// English, and would not say which of the user's remedies applies. The system's error number
-// is read only where SQLite keeps it for the result, as the last open or I/O call left it.
+// English, and would not say which of the user's remedies applies. systemError: the system's
+// error number of the failed call, where known (0 otherwise).
 std::string FileStateText(int code, const std::string& file, int systemError) {
     switch (code & 0xff) {
         case SQLITE_FULL:
@@ -286,8 +286,13 @@ std::string FileStateText(int code, const std::string& file, int systemError) {
 
 std::string SqliteErrorText(sqlite3* handle) {
     const char* file = sqlite3_db_filename(handle, "main");
-    const std::string words = FileStateText(sqlite3_extended_errcode(handle), file ? file : "",
-                                            sqlite3_system_errno(handle));
+    // SQLite keeps the system's error number of a failed call only for some results; the
+    // catalog file keeps that of its own last failed call (a write past a size limit, say).
+    int systemError = sqlite3_system_errno(handle);
+    if (systemError == 0)
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &systemError);
+    const std::string words =
+        FileStateText(sqlite3_extended_errcode(handle), file ? file : "", systemError);
     return words.empty() ? sqlite3_errmsg(handle) : words;
 }
 
