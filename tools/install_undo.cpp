@@ -136,8 +136,8 @@ void InstallUndo::NoteMarket(const std::string& prefix) {
 }
 
 bool InstallUndo::Any() const {
-    return !madeFolder_.empty() || !files_.empty() || !serverPrefix_.empty() ||
-           !marketPrefix_.empty();
+    return (!madeFolder_.empty() && Exists(madeFolder_)) || !files_.empty() ||
+           !serverPrefix_.empty() || !marketPrefix_.empty();
 }
 
 void InstallUndo::Keep() {
