@@ -3,19 +3,16 @@
 // moved away) and on PostgreSQL (a session the server keeps read-only, a user without the
 // right to write): every writer tells the engine's refusal in the error table's words, never
 // the engine's English, stores nothing, and writes again once the cause has gone.
-#include <QDir>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "foundation/issue_edit_queue.h"
-#include "foundation/settings.h"
 #include "foundation/signin.h"
-#include "foundation/text_utils.h"
 #include "installation.h"
 #include "issue_edit_window_fixture.h"
 #include "platform/file_errors.h"
-#include "screening/commands.h"
+#include "screening/analysis_run_fixture.h"
 #include "screening/manual_analysis.h"
 #include "support/read_only_folder.h"
 #include "support/transaction_probe.h"
@@ -40,7 +37,7 @@ class KeptBoxes : public MessageSink {
 
 // The program's own texts and the error table's are Japanese: a Latin letter in a box is the
 // engine's text passed on.
-bool HoldsLatinLetters(const std::string& text) {
+inline bool HoldsLatinLetters(const std::string& text) {
     for (const char c : text)
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
     return false;
@@ -51,13 +48,7 @@ class RefusedFolder : public IssueAttributes {
     void SetUp() override {
         IssueAttributes::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Settei().FixedToday =
-            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
-        LogonPair logon;
-        InitSettei(logon);
-        Settei().Record.UserSettei.DPC_開始 = FormatDateNumber(market_->Summary().FirstDate + 300);
-        Settei().Record.ManualSettei.OPT_全て = -1;
-        InstallScreeningCommands();
+        ArrangeAnalysisRun(*market_);
     }
     void TearDown() override {
         cause_.reset();
@@ -92,23 +83,13 @@ class RefusedFolder : public IssueAttributes {
     };
 
     // The catalogs' folder renamed while the catalogs are open, and put back at the end.
-    class MovedFolder : public Cause {
+    class MovedCatalogs : public Cause {
       public:
-        explicit MovedFolder(const std::string& folder) : folder_(folder) {
-            if (folder_.back() == '/') folder_.pop_back();
-            moved_ = QDir().rename(QString::fromStdString(folder_),
-                                   QString::fromStdString(folder_ + ".away"));
-        }
-        ~MovedFolder() override {
-            if (moved_)
-                QDir().rename(QString::fromStdString(folder_ + ".away"),
-                              QString::fromStdString(folder_));
-        }
-        bool Made() const override { return moved_; }
+        explicit MovedCatalogs(const std::string& folder) : moved_(folder) {}
+        bool Made() const override { return moved_.Active(); }
 
       private:
-        std::string folder_;
-        bool moved_ = false;
+        MovedFolder moved_;
     };
 
     // Every catalog's sessions kept read-only by the server, as a server that takes no writes.
@@ -203,7 +184,7 @@ class RefusedFolder : public IssueAttributes {
              },
              kErrPermissionDenied},
             {"the folder moved away",
-             [](const MarketFixture& m) { return std::make_unique<MovedFolder>(m.Path()); },
+             [](const MarketFixture& m) { return std::make_unique<MovedCatalogs>(m.Path()); },
              kErrPathNotFound},
         };
     }
@@ -260,6 +241,7 @@ class RefusedFolder : public IssueAttributes {
         ASSERT_NE(window, nullptr);
         Type("TXT_銘柄名", name);
         Press("CMD_適用");
+        EXPECT_EQ(IssueEditWindow(), window) << "the window stays open";
         window->reject();
     }
 

@@ -1,4 +1,6 @@
 #pragma once
+// Folders that refuse the program's writes, as a user meets them.
+//
 // A folder bound read-only onto itself in a mount namespace of the calling thread's own: a write
 // into it is refused even to root, without touching the machine's mounts. Files opened for
 // writing before stay writable through the mount they were opened on; what is opened or made
@@ -18,4 +20,20 @@ class ReadOnlyFolder {
   private:
     std::string bound_;
     bool active_ = false;
+};
+
+// A folder renamed, as a user moves it away while the program runs, and put back when the
+// object ends. Active() is false when it could not be moved.
+class MovedFolder {
+  public:
+    explicit MovedFolder(const std::string& folder);
+    ~MovedFolder();
+    MovedFolder(const MovedFolder&) = delete;
+    MovedFolder& operator=(const MovedFolder&) = delete;
+
+    bool Active() const { return moved_; }
+
+  private:
+    std::string folder_;
+    bool moved_ = false;
 };
