@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "foundation/database.h"
@@ -102,10 +103,6 @@ unsigned CatalogFileMode(const std::string& catalog) {
     return catalog == kUserCatalog ? 0600 : 0666;
 }
 
-std::string SqliteCatalogFile(const std::string& prefix, const std::string& catalog) {
-    return SqliteFolder(prefix) + catalog + ".sqlite3";
-}
-
 // Makes the SQLite file of a catalog when missing. The user catalog's file is narrowed to
 // its owner even when it was there already (open's mode reaches a new file only), since
 // its rows are about to be written anew.
@@ -184,18 +181,31 @@ std::string TableCountSql(SqlEngine engine) {
     return "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=current_schema()";
 }
 
-// The four catalogs of an installation, in the order they are made.
-std::vector<std::string> InstallationCatalogs() {
-    return {PriceCatalogName(kDailyCatalog), PriceCatalogName(kWeeklyCatalog),
-            PriceCatalogName(kMonthlyCatalog), std::string(kUserCatalog)};
-}
-
 // SQLite keeps the price tables clustered on their key (issue, date): an issue's bars are
 // one run of pages read in key order, and the key is not stored a second time in an
 // index beside a table ordered by row number. PostgreSQL keeps its heap and primary key.
 std::string ClusteredOnKey(const std::string& create, const std::string& table, SqlEngine engine) {
     const bool priceTable = table == kDailyTable || table == kWeeklyTable || table == kMonthlyTable;
     return engine == SqlEngine::Sqlite && priceTable ? create + " WITHOUT ROWID" : create;
+}
+
+// The tables a market fills, by the catalog that holds them.
+const std::pair<const char*, std::vector<const char*>> kMarketTables[] = {
+    {kDailyCatalog, {"TBL市場", "TBL業種", "TBL銘柄属性", kDailyTable, "TBL分割係数"}},
+    {kWeeklyCatalog, {kWeeklyTable}},
+    {kMonthlyCatalog, {kMonthlyTable}},
+};
+
+// Ends the transactions begun on the connections: committed when ok, else rolled back. False
+// (with the first failure in error) when a commit failed.
+bool EndTransactions(const std::vector<std::string>& connections, bool ok, std::string& error) {
+    for (const std::string& connection : connections) {
+        std::string endError;
+        if (Run(connection, ok ? "COMMIT" : "ROLLBACK", endError) || !ok) continue;
+        error = endError;
+        ok = false;
+    }
+    return ok;
 }
 
 bool CreateTables(const std::string& connection, const std::vector<std::string>& schema,
@@ -441,6 +451,60 @@ std::string PostgresPrefix(const std::string& host, int port, const std::string&
            ";Password=" + password + ";";
 }
 
+std::string SqliteCatalogFile(const std::string& prefix, const std::string& catalog) {
+    return SqliteFolder(prefix) + catalog + ".sqlite3";
+}
+
+std::vector<std::string> InstallationCatalogs() {
+    return {PriceCatalogName(kDailyCatalog), PriceCatalogName(kWeeklyCatalog),
+            PriceCatalogName(kMonthlyCatalog), std::string(kUserCatalog)};
+}
+
+bool FindInstallationCatalogs(const std::string& prefix, std::vector<std::string>& present,
+                              std::string& error) {
+    return PresentCatalogs(prefix, InstallationCatalogs(), present, error);
+}
+
+bool DropPostgresCatalog(const std::string& prefix, const std::string& catalog,
+                         std::string& error) {
+    const std::string server = Conn(prefix, "postgres");
+    const bool ok = Run(server, "DROP DATABASE IF EXISTS \"" + catalog + "\"", error);
+    DisconnectCatalog(server);
+    return ok;
+}
+
+bool CountMarketRows(const std::string& prefix, int64_t& issues, int64_t& rows,
+                     std::string& error) {
+    issues = rows = 0;
+    for (const auto& [catalog, tables] : kMarketTables) {
+        for (const char* table : tables) {
+            RecordsetPtr count;
+            if (!Run(Conn(prefix, PriceCatalogName(catalog)),
+                     std::string("SELECT COUNT(*) FROM ") + table, error, &count))
+                return false;
+            count->MoveFirst();
+            const auto found = static_cast<int64_t>(FieldNumber(count->Field(0)));
+            rows += found;
+            if (std::string_view(table) == "TBL銘柄属性") issues = found;
+        }
+    }
+    return true;
+}
+
+bool EmptyMarketTables(const std::string& prefix, std::string& error) {
+    std::vector<std::string> begun;
+    bool ok = true;
+    for (const auto& [catalog, tables] : kMarketTables) {
+        const std::string connection = Conn(prefix, PriceCatalogName(catalog));
+        if (!(ok = Run(connection, "BEGIN", error))) break;
+        begun.push_back(connection);
+        for (const char* table : tables)
+            if (!(ok = Run(connection, std::string("DELETE FROM ") + table, error))) break;
+        if (!ok) break;
+    }
+    return EndTransactions(begun, ok, error);
+}
+
 bool FindCatalogsWithTables(const std::string& prefix, std::vector<std::string>& found,
                             std::string& error) {
     std::vector<std::string> present;
@@ -459,15 +523,39 @@ bool CreateCatalogs(const std::string& prefix, std::string& error) {
     const std::vector<std::string> catalogs = InstallationCatalogs();
     for (const std::string& catalog : catalogs)
         if (!EnsureCatalog(prefix, catalog, error)) return false;
-    std::vector<std::string> dailySchema(std::begin(kDailySchema), std::end(kDailySchema));
-    return CreateTables(Conn(prefix, catalogs[0]), dailySchema, error) &&
-           CreateTables(Conn(prefix, catalogs[1]), {PeriodSchema(kWeeklyTable)}, error) &&
-           CreateTables(Conn(prefix, catalogs[2]), {PeriodSchema(kMonthlyTable)}, error) &&
-           CreateTables(Conn(prefix, catalogs[3]), {kUserSchema}, error);
+    const std::vector<std::string> schemas[] = {
+        std::vector<std::string>(std::begin(kDailySchema), std::end(kDailySchema)),
+        {PeriodSchema(kWeeklyTable)},
+        {PeriodSchema(kMonthlyTable)},
+        {kUserSchema}};
+    // Both engines drop and create tables inside a transaction: the tables of every catalog
+    // are replaced only when all four could be, and a failure keeps the tables there before.
+    std::vector<std::string> begun;
+    bool ok = true;
+    for (size_t i = 0; ok && i < catalogs.size(); ++i) {
+        const std::string connection = Conn(prefix, catalogs[i]);
+        if (!(ok = Run(connection, "BEGIN", error))) break;
+        begun.push_back(connection);
+        ok = CreateTables(connection, schemas[i], error);
+    }
+    return EndTransactions(begun, ok, error);
 }
 
 bool AddUser(const std::string& prefix, const UserSpec& user, int32_t& rowId, std::string& error) {
     const std::string connection = Conn(prefix, kUserCatalog);
+    RecordsetPtr same;
+    if (!Run(connection,
+             "SELECT velm_user_test_id FROM velm_user_test WHERE velm_user_id = ? ORDER BY "
+             "velm_user_test_id",
+             error, &same, {user.UserId}))
+        return false;
+    if (same->RecordCount() > 0) {
+        same->MoveFirst();
+        error = "user " + user.UserId + " exists already (row " + FieldText(same->Field(0)) +
+                "); nothing was added. Each user signs in with an ID of their own: choose "
+                "another ID";
+        return false;
+    }
     RecordsetPtr next;
     if (!Run(connection, "SELECT MAX(velm_user_test_id) FROM velm_user_test", error, &next))
         return false;

@@ -11,6 +11,23 @@ std::string SqlitePrefix(const std::string& folder);
 std::string PostgresPrefix(const std::string& host, int port, const std::string& user,
                            const std::string& password);
 
+// The four catalogs of an installation (daily, weekly, monthly, user), in the order they
+// are made.
+std::vector<std::string> InstallationCatalogs();
+// The file of a SQLite catalog.
+std::string SqliteCatalogFile(const std::string& prefix, const std::string& catalog);
+// Those of the four catalogs that exist (files or databases).
+bool FindInstallationCatalogs(const std::string& prefix, std::vector<std::string>& present,
+                              std::string& error);
+// Drops a PostgreSQL catalog (a database) of the server the prefix names.
+bool DropPostgresCatalog(const std::string& prefix, const std::string& catalog, std::string& error);
+
+// The rows of the tables a market fills (markets, industries, issues, bars, splits), and the
+// issues among them.
+bool CountMarketRows(const std::string& prefix, int64_t& issues, int64_t& rows, std::string& error);
+// Empties the tables a market fills, all or nothing per catalog.
+bool EmptyMarketTables(const std::string& prefix, std::string& error);
+
 // The catalogs of an installation (daily, weekly, monthly, user) that exist and hold any
 // table: what CreateCatalogs would wipe.
 bool FindCatalogsWithTables(const std::string& prefix, std::vector<std::string>& found,
@@ -18,8 +35,8 @@ bool FindCatalogsWithTables(const std::string& prefix, std::vector<std::string>&
 
 // Creates the daily, weekly, monthly and user catalogs (files or databases) when missing
 // and (re)creates every table in them, empty: tables there already are dropped, users and
-// prices included. A SQLite user catalog, which holds the passwords, is readable by its
-// owner only.
+// prices included, all four catalogs' or (on a failure) none. A SQLite user catalog, which
+// holds the passwords, is readable by its owner only.
 bool CreateCatalogs(const std::string& prefix, std::string& error);
 
 struct UserSpec {
@@ -29,7 +46,8 @@ struct UserSpec {
     std::string DelFlag = "0";    // "1": the account is deleted
     std::string LoginFlag = "0";  // "1": signed in somewhere
 };
-// Adds one user row; rowId receives its velm_user_test_id.
+// Adds one user row; rowId receives its velm_user_test_id. An ID that has a row already is
+// refused, naming it: the sign-in would take either row.
 bool AddUser(const std::string& prefix, const UserSpec& user, int32_t& rowId, std::string& error);
 
 // Writes "settei2.ini" into folder (which ends with "/") with the shifted prefix, mode 0600.

@@ -6,9 +6,11 @@
 //       the four catalogs with every table (SQLite files in DIR, or PostgreSQL databases)
 //       and DIR/settei2.ini naming them.
 //   kabuto-install user DIR ID [PASSWORD]
-//       adds a user to the catalogs that DIR/settei2.ini names.
+//       adds a user to the catalogs that DIR/settei2.ini names; an ID they hold already is
+//       refused.
 //   kabuto-install market DIR ISSUES DAYS [SEED]
-//       fills the catalogs that DIR/settei2.ini names with a synthetic market.
+//       fills the catalogs that DIR/settei2.ini names with a synthetic market; catalogs that
+//       hold one already are refused.
 //
 // demo and market then run the program's own analysis over every issue, so that the list
 // shows its turns, rates and observations and DIR/ATec.dat is written, as after a run the
@@ -18,6 +20,10 @@
 // demo and create refuse catalogs that hold tables already: --replace drops every table
 // in them, users and prices included. A password left off the command line is read from
 // standard input (one line), so that it never shows in the process list.
+//
+// A command that fails partway (a full disk, a file it cannot write, a server that refuses)
+// is undone: DIR, its catalogs and the server are left as they were before it, an
+// installation it was to replace included (InstallUndo).
 //
 // DIR is taken from where the command runs, and checked before anything is created or
 // changed: demo and create on SQLite make it when missing, as their catalogs go there;
@@ -45,6 +51,7 @@
 #include "foundation/database.h"
 #include "foundation/settings.h"
 #include "foundation/state.h"
+#include "install_undo.h"
 #include "installation.h"
 #include "platform/app_path.h"
 #include "platform/cp932.h"
@@ -262,41 +269,58 @@ int RefuseUnkeptPrefix(const std::string& prefix, const std::vector<std::string>
     return at == std::string::npos ? 0 : RefuseCharacter(prefix, at);
 }
 
-int Create(const Invocation& call, const std::string& prefix,
+// The files of the command's folder named, as paths.
+std::vector<std::string> FolderFiles(const Invocation& call, std::vector<const char*> names) {
+    std::vector<std::string> paths;
+    for (const char* name : names) paths.push_back(call.folder + name);
+    return paths;
+}
+
+int Create(const Invocation& call, const std::string& prefix, InstallUndo& undo,
            const std::vector<std::string>& values = {}) {
     if (int status = RefuseUnkeptPrefix(prefix, values)) return status;
     if (!call.replace) {
         if (int status = RefuseCatalogsInUse(prefix)) return status;
     }
     std::string error;
-    if (!CreateCatalogs(prefix, error)) return Fail(error);
+    // What is there now comes back if anything below fails: the old installation under
+    // --replace included, whose SQLite files are set aside rather than emptied, and whose
+    // server tables are replaced all at once or not at all.
+    const bool sqlite = EngineOf(prefix) == SqlEngine::Sqlite;
+    if (!undo.KeepFiles(FolderFiles(call, {kSettei2FileName}), error) ||
+        !(sqlite ? undo.SetCatalogsAside(prefix, error) : undo.NoteServerCatalogs(prefix, error)))
+        return Fail(error);
     if (!WriteSettei2(call.folder, prefix, error)) return Fail(error);
+    if (!CreateCatalogs(prefix, error)) return Fail(error);
     std::printf("catalogs created; %s%s written\n", call.folder.c_str(), kSettei2FileName);
     return 0;
 }
 
-int RunDemo(const Invocation& call) {
+int RunDemo(const Invocation& call, InstallUndo& undo) {
     // The demo folder names its catalogs relative to itself, so it can be moved.
     const std::string prefix = SqlitePrefix("./");
-    if (int status = Create(call, prefix)) return status;
+    if (int status = Create(call, prefix, undo)) return status;
+    std::string error;
+    if (!undo.KeepFiles(FolderFiles(call, {kSetteiFileName, kATecFileName}), error))
+        return Fail(error);
     if (int status = AddOneUser(prefix, kDemoUserId, kDemoPassword)) return status;
     return FillMarket(prefix, kDemoMarket);
 }
 
-int RunCreateSqlite(const Invocation& call) {
-    return Create(call, SqlitePrefix(call.folder), {call.folder});
+int RunCreateSqlite(const Invocation& call, InstallUndo& undo) {
+    return Create(call, SqlitePrefix(call.folder), undo, {call.folder});
 }
 
-int RunCreatePostgres(const Invocation& call) {
+int RunCreatePostgres(const Invocation& call, InstallUndo& undo) {
     std::string password;
     if (!ArgumentOrPassword(call, 3, "password of " + call.args[2], password))
         return Fail("no password on standard input");
     return Create(
         call, PostgresPrefix(call.args[0], std::atoi(call.args[1].c_str()), call.args[2], password),
-        {call.args[0], call.args[2], password});
+        undo, {call.args[0], call.args[2], password});
 }
 
-int RunUser(const Invocation& call) {
+int RunUser(const Invocation& call, InstallUndo&) {
     std::string prefix;
     if (!ReadPrefix(prefix)) return Fail("cannot read settei2.ini");
     std::string password;
@@ -308,13 +332,42 @@ int RunUser(const Invocation& call) {
     return AddOneUser(prefix, call.args[0], password);
 }
 
-int RunMarket(const Invocation& call) {
+// A market goes into tables without one: its markets, issues and bars would meet those there.
+int RefuseMarketThere(const Invocation& call, const std::string& prefix) {
+    int64_t issues = 0;
+    int64_t rows = 0;
+    std::string error;
+    if (!CountMarketRows(prefix, issues, rows, error)) return Fail(error);
+    if (rows == 0) return 0;
+    return Fail("the catalogs that " + call.folder + kSettei2FileName + " names hold a market " +
+                "already (" + std::to_string(issues) + " issues); nothing was changed. market " +
+                "fills an installation without one: create one in another folder, or empty " +
+                "this one with \"kabuto-install create ... --replace\", which drops its users " +
+                "too");
+}
+
+int RunMarket(const Invocation& call, InstallUndo& undo) {
     std::string prefix;
     if (!ReadPrefix(prefix)) return Fail("cannot read settei2.ini");
     MarketSpec size{std::atoi(call.args[0].c_str()), std::atoi(call.args[1].c_str())};
     if (call.args.size() == 3)
         size.Seed = static_cast<uint32_t>(std::strtoul(call.args[2].c_str(), nullptr, 10));
     if (size.Issues < 0 || size.Days < 1) return Usage();
+    if (int status = RefuseMarketThere(call, prefix)) return status;
+    // The tables were empty, so a market that does not finish is taken out again; SQLite's
+    // files are copied first, since a full disk may refuse the deletion itself.
+    std::string error;
+    const bool sqlite = EngineOf(prefix) == SqlEngine::Sqlite;
+    if (!undo.KeepFiles(FolderFiles(call, {kSetteiFileName, kATecFileName}), error))
+        return Fail(error);
+    if (sqlite) {
+        const std::vector<std::string> catalogs = InstallationCatalogs();
+        if (!undo.CopyCatalogs(prefix, {catalogs.begin(), catalogs.begin() + 3}, error))
+            return Fail("cannot keep a copy of the catalogs before the market goes in: " + error +
+                        "; nothing was changed");
+    } else {
+        undo.NoteMarket(prefix);
+    }
     return FillMarket(prefix, size);
 }
 
@@ -327,7 +380,7 @@ struct CommandShape {
     size_t minArgs, maxArgs;
     bool replaceAllowed;
     bool makesFolder;
-    int (*run)(const Invocation&);
+    int (*run)(const Invocation&, InstallUndo&);
 };
 
 const CommandShape kCommands[] = {
@@ -347,6 +400,25 @@ int CheckFolder(const std::string& folder, bool make) {
     return Fail(folder + ": " + FileErrorText(errno, folder));
 }
 
+// The end of a command: what a failed one made or changed is undone, and the user told so.
+int Finish(const Invocation& call, InstallUndo& undo, int status) {
+    if (status == 0) {
+        undo.Keep();
+        return 0;
+    }
+    if (!undo.Any()) return status;
+    std::string error;
+    if (undo.PutBack(error)) {
+        std::fprintf(stderr,
+                     "kabuto-install: %s did not finish and was undone: %s and its catalogs are "
+                     "as they were before it\n",
+                     call.command.c_str(), call.folder.c_str());
+    } else {
+        Fail("not all could be put back as it was before " + call.command + ": " + error);
+    }
+    return status;
+}
+
 int Run(int argc, char** argv) {
     if (argc < 3 || argv[2][0] == '\0') return Usage();
     // An option where the folder goes is a command line that left the folder out: taken as
@@ -360,16 +432,45 @@ int Run(int argc, char** argv) {
         if (call.command != shape.command || call.pg != shape.pg) continue;
         if (call.args.size() < shape.minArgs || call.args.size() > shape.maxArgs) break;
         if (call.replace && !shape.replaceAllowed) break;
-        if (int status = CheckFolder(call.folder, shape.makesFolder)) return status;
-        return shape.run(call);
+        InstallUndo undo;
+        if (shape.makesFolder) undo.NoteFolder(call.folder);
+        int status = CheckFolder(call.folder, shape.makesFolder);
+        if (status == 0) status = shape.run(call, undo);
+        return Finish(call, undo, status);
     }
     return Usage();
 }
+
+// A runtime folder of the tool's own, for as long as it runs, where the system gave none (a
+// root shell, a service). Qt's platform start looks there for a display server's socket and
+// warns on the error stream when there is none; the tool shows no window and uses no runtime
+// file, so an empty private folder serves, and its output stays its own lines. Other warnings
+// of Qt still reach the user.
+class PrivateRuntimeFolder {
+  public:
+    PrivateRuntimeFolder() {
+        if (std::getenv("XDG_RUNTIME_DIR")) return;
+        const char* temp = std::getenv("TMPDIR");
+        std::string name = std::string(temp && *temp ? temp : "/tmp") + "/kabuto-install-XXXXXX";
+        if (!mkdtemp(name.data())) return;
+        folder_ = name;
+        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    }
+    ~PrivateRuntimeFolder() {
+        if (!folder_.empty()) QDir(QString::fromStdString(folder_)).removeRecursively();
+    }
+    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+
+  private:
+    std::string folder_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const PrivateRuntimeFolder runtime;
     QApplication app(argc, argv);
     StderrSink sink;
     SetMessageSink(&sink);

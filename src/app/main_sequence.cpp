@@ -110,13 +110,14 @@ bool AnyWindowShown() {
 // A second copy ends without a word, as the first one is on the screen already; a lock
 // that cannot be made, or taken over from a copy that died, ends the start with the reason.
 bool HoldsProgramFolder() {
-    switch (TakeInstanceLock()) {
+    std::string why;
+    switch (TakeInstanceLock(&why)) {
         case InstanceLock::Taken:
             return true;
         case InstanceLock::HeldElsewhere:
             return false;
         case InstanceLock::Failed:
-            MsgWarn(InstanceLockFailedMessage());
+            MsgWarn(InstanceLockFailedMessage(why));
             return false;
     }
     return false;

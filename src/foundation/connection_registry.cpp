@@ -55,6 +55,13 @@ void CloseQtConnection(const QString& name) {
 
 std::atomic<IdleSlotsRelease> idleSlotsRelease = nullptr;
 
+// Why db did not open: a catalog file's state in the words of the file errors, or the
+// engine's own text.
+std::string OpenFailureText(const QSqlDatabase& db) {
+    if (db.driverName() == QLatin1String(kSqliteDriver)) return SqliteOpenErrorText(db);
+    return db.lastError().text().toStdString();
+}
+
 // Opens db; answered tells whether a failure came back at once, from the server, rather than
 // after the wait for a server that cannot be reached.
 bool TryOpen(QSqlDatabase& db, bool& answered) {
@@ -104,7 +111,7 @@ bool ReopenWhenEnded(std::string_view connectionString, QSqlDatabase& db, bool i
         return false;
     }
     if (OpenLettingIdleSlotsGo(connectionString, db)) return true;
-    error = db.lastError().text().toStdString();
+    error = OpenFailureText(db);
     return false;
 }
 
@@ -162,7 +169,7 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
     }
     registry.names.emplace(std::string(connectionString), name);
     if (OpenLettingIdleSlotsGo(connectionString, db)) return true;
-    error = db.lastError().text().toStdString();
+    error = OpenFailureText(db);
     return false;
 }
 

@@ -172,18 +172,25 @@ struct ServerFailure {
 };
 thread_local ServerFailure lastFailure;
 
-// The server's state of a full disk (disk_full).
-constexpr std::string_view kDiskFullState = "53100";
+// The server's states that the state of its disk or the user's rights cause, told in the words
+// of the file errors, as the same causes under a SQLite catalog are. A session the server keeps
+// read-only and a right the user lacks are both a refused access, which the file errors tell
+// as "書き込みできません。" whether a read or a write met it.
+constexpr std::pair<std::string_view, const char*> kServerStateWords[] = {
+    {"53100", kErrDiskFull},          // disk_full
+    {"25006", kErrPermissionDenied},  // read_only_sql_transaction
+    {"42501", kErrPermissionDenied},  // insufficient_privilege
+};
 
 // The message of a failed answer (or of the connection, when there is none), without the
-// line end libpq puts after it. A full disk under the server is told in the words of the
-// file errors, as one under a SQLite catalog is.
+// line end libpq puts after it.
 std::string FailureMessage(const PGresult* answer, PGconn* handle) {
     const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
     std::string message = answer ? PQresultErrorMessage(answer) : PQerrorMessage(handle);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
-    if (state && state == kDiskFullState) message = kErrDiskFull;
+    for (const auto& [known, words] : kServerStateWords)
+        if (state && state == known) message = words;
     lastFailure = {message, state ? state : ""};
     return message;
 }

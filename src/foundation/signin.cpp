@@ -144,19 +144,22 @@ bool CheckSessionOwner() {
     return CheckSessionOwnership(error) == SessionOwnership::Owned;
 }
 
-void SignOutSession() {
+bool RecordSignOut(std::string& error) {
     const auto& state = Signin();
-    if (state.SessionStamp.empty()) return;
+    if (state.SessionStamp.empty()) return true;
     // The stamp in the condition keeps a PC that lost the session from signing out the
     // PC that took it over.
     const std::string statement = std::string("UPDATE velm_user_test ") + "SET up_date =? " +
                                   ",login_flg='0' " + "WHERE velm_user_test_id=? AND up_date=?";
+    return RunCatalogSql(
+        UserConnectionString(), statement,
+        {state.SessionStamp, static_cast<int64_t>(state.UserRowId), state.SessionStamp}, nullptr,
+        error);
+}
+
+void SignOutSession() {
     std::string error;
-    if (RunCatalogSql(
-            UserConnectionString(), statement,
-            {state.SessionStamp, static_cast<int64_t>(state.UserRowId), state.SessionStamp},
-            nullptr, error))
-        return;
+    if (RecordSignOut(error)) return;
     MsgWarn(error);
     MsgWarn(kSignOutFailedMessage);
 }

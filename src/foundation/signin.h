@@ -39,6 +39,8 @@ bool CheckSessionOwner();
 // be written (a full disk, a server gone) is told, with what the next start will ask; a
 // session another PC took over is left to it without a word.
 void SignOutSession();
+// The same without a message: false with the engine's description in error.
+bool RecordSignOut(std::string& error);
 
 // Start-up after a successful sign-in: every early end signs out, so the next start does
 // not meet the double sign-in question. Keep() once the program runs.

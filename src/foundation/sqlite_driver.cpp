@@ -1,11 +1,14 @@
 #include "foundation/sqlite_driver.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QVariant>
+#include <cerrno>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -22,9 +25,10 @@ bool SetUpSqliteConnection(const ConnectionFields& fields, const std::string& ca
     if (folder.empty() || folder.front() != '/') folder = AppPath() + folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::string file = folder + catalog + ".sqlite3";
-    // Opening a missing SQLite file would create an empty catalog and hide the fault.
+    // Opening a missing SQLite file would create an empty catalog and hide the fault. A
+    // folder moved away or a file removed is told as any file the program cannot find.
     if (!QFileInfo::exists(QString::fromStdString(file))) {
-        error = "catalog " + catalog + " not found";
+        error = FileErrorText(ENOENT, file);
         return false;
     }
     db.setDatabaseName(QString::fromStdString(file));
@@ -236,9 +240,70 @@ bool ReadNumbersOnSqlite(sqlite3* handle, const std::string& statement,
     return false;
 }
 
+namespace {
+
+// Why the catalog's file, or a journal beside it, could not be written, found from the file
+// and its folder as they are now: a file or folder that is gone or refuses writes, in the
+// words of the file errors; "" when both look writable.
+std::string WhyNotWritable(const std::string& file) {
+    if (file.empty()) return {};
+    if (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) != 0)
+        return FileErrorText(errno, file);
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    if (!folder.empty() && access(folder.c_str(), W_OK | X_OK) != 0)
+        return FileErrorText(errno, file);
+    return {};
+}
+
+// The description of an engine result (an extended result code) that the state of the disk
+// or the catalog's folder causes; "" for any other result. SQLite's own words would be
+// English, and would not say which of the user's remedies applies. systemError: the system's
+// error number of the failed call, where known (0 otherwise).
+std::string FileStateText(int code, const std::string& file, int systemError) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return kErrDiskFull;
+        case SQLITE_READONLY: {
+            // A catalog opened read-only because its file or folder refused writes then.
+            const std::string why = WhyNotWritable(file);
+            return why.empty() ? kErrPermissionDenied : why;
+        }
+        case SQLITE_CANTOPEN: {
+            const std::string why = WhyNotWritable(file);
+            return why.empty() ? FileErrorText(systemError, file) : why;
+        }
+        case SQLITE_IOERR: {
+            if (code == SQLITE_IOERR_NOMEM) return {};
+            if (FileErrorText(systemError) == std::string(kErrDiskFull)) return kErrDiskFull;
+            const std::string why = WhyNotWritable(file);
+            return why.empty() ? kErrDeviceIo : why;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string SqliteErrorText(sqlite3* handle) {
-    if ((sqlite3_errcode(handle) & 0xff) == SQLITE_FULL) return kErrDiskFull;
-    return sqlite3_errmsg(handle);
+    const char* file = sqlite3_db_filename(handle, "main");
+    // SQLite keeps the system's error number of a failed call only for some results; the
+    // catalog file keeps that of its own last failed call (a write past a size limit, say).
+    int systemError = sqlite3_system_errno(handle);
+    if (systemError == 0)
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &systemError);
+    const std::string words =
+        FileStateText(sqlite3_extended_errcode(handle), file ? file : "", systemError);
+    return words.empty() ? sqlite3_errmsg(handle) : words;
+}
+
+std::string SqliteOpenErrorText(const QSqlDatabase& db) {
+    const QSqlError failure = db.lastError();
+    bool numbered = false;
+    const int code = failure.nativeErrorCode().toInt(&numbered);
+    // The engine's number of the failed open; its system error number went with the handle.
+    const std::string words =
+        numbered ? FileStateText(code, db.databaseName().toStdString(), 0) : std::string();
+    return words.empty() ? failure.text().toStdString() : words;
 }
 
 void ForgetSqliteStatements(const QSqlDatabase& db) {

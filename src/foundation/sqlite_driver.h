@@ -22,9 +22,13 @@ bool SetUpSqliteConnection(const ConnectionFields& fields, const std::string& ca
 // The sqlite3 handle of an open connection, or nullptr when it is not a SQLite one.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
 
-// The description of the handle's last failure: SQLite's own, except that a full disk is
-// told in the words of the file errors, whichever write met it.
+// The description of the handle's last failure: SQLite's own, except that what the state of
+// the disk or the catalog's folder causes (a full disk, a read-only file or folder, a file
+// that cannot be opened or made, a folder moved away, an I/O error) is told in the words of
+// the file errors, whichever write met it.
 std::string SqliteErrorText(sqlite3* handle);
+// The description of a failed open of db, a QSQLITE connection, in the same words.
+std::string SqliteOpenErrorText(const QSqlDatabase& db);
 
 // Finalizes the statements kept prepared on db's handle: before the connection closes.
 void ForgetSqliteStatements(const QSqlDatabase& db);

@@ -1,12 +1,14 @@
 #include "foundation/startup.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "foundation/connection_registry.h"
@@ -16,6 +18,8 @@
 #include "foundation/text_stores.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
+#include "platform/file_errors.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -52,13 +56,26 @@ bool LockHolderGone(const QLockFile& lock) {
     return !name.isEmpty() && !program.isEmpty() && name != QFileInfo(program).fileName();
 }
 
+// Why the lock could not be made, in the file errors' words: the lock file's library does not
+// say, so a file of the lock's kind is written beside it, which the folder and the disk refuse
+// as they refused the lock; "" when that file can be written.
+std::string WhyLockCannotBeMade(const QLockFile& lock) {
+    const std::string probe = InstanceLockPath() + ".probe";
+    const std::string text =
+        std::to_string(getpid()) + "\nkabuto\n" + QSysInfo::machineHostName().toStdString() + "\n";
+    std::string error;
+    if (!WriteFileAtomically(probe, text, error)) return error;
+    std::remove(probe.c_str());
+    return lock.error() == QLockFile::PermissionError ? kErrPermissionDenied : "";
+}
+
 }  // namespace
 
 std::string MailDataFolder() {
     return AppPath() + kMailDataFolderName + "/";
 }
 
-InstanceLock TakeInstanceLock() {
+InstanceLock TakeInstanceLock(std::string* why) {
     auto& lock = HeldLock();
     if (lock) return InstanceLock::Taken;
     auto candidate = std::make_unique<QLockFile>(QString::fromStdString(InstanceLockPath()));
@@ -68,7 +85,9 @@ InstanceLock TakeInstanceLock() {
     if (!candidate->tryLock(0)) {
         const bool held =
             candidate->error() == QLockFile::LockFailedError && !LockHolderGone(*candidate);
-        return held ? InstanceLock::HeldElsewhere : InstanceLock::Failed;
+        if (held) return InstanceLock::HeldElsewhere;
+        if (why) *why = WhyLockCannotBeMade(*candidate);
+        return InstanceLock::Failed;
     }
     lock = std::move(candidate);
     return InstanceLock::Taken;
@@ -78,8 +97,9 @@ void ReleaseInstanceLock() {
     HeldLock().reset();
 }
 
-std::string InstanceLockFailedMessage() {
+std::string InstanceLockFailedMessage(const std::string& why) {
     return "ロックファイル「" + InstanceLockPath() + "」を作れないため、起動できません。" +
+           (why.empty() ? "" : "\r\n" + why + "\r\n") +
            "プログラムのフォルダーに書き込めるか確かめてください。";
 }
 
@@ -119,18 +139,36 @@ int16_t PlatformOsVersionFlag() {
     return 1;
 }
 
-void WriteTextStores() {
-    TryStep(PutMemo);
-    TryStep(PutChuumoku);
-    TryStep(PutKanmon);
-    TryStep(PutShasen);
+std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept) {
+    bool oneReason = true;
+    for (const UnkeptStore& item : unkept) oneReason = oneReason && item.Why == unkept[0].Why;
+    std::string text = "終了時に次の内容を保存できませんでした。";
+    for (const UnkeptStore& item : unkept)
+        text += "\r\n・" + item.What + (oneReason ? "" : "：" + item.Why);
+    if (oneReason) text += "\r\n" + unkept[0].Why;
+    if (unkept.size() > (signOutUnkept ? 1u : 0u))
+        text += "\r\n保存できなかったファイルは元の内容のまま残っています。";
+    if (signOutUnkept) text += "\r\n次回のログイン時に二重ログインの確認が表示されます。";
+    return text;
 }
 
 void Shutdown() {
     TryStep(ClosePriceDatabases);
-    TryStep(SignOutSession);
-    WriteTextStores();
+    // One cause (a full disk, a folder that refuses writes) fails every step alike: what could
+    // not be kept is told once, with why.
+    std::vector<UnkeptStore> unkept;
+    bool signOutUnkept = false;
+    TryStep([&] {
+        std::string error;
+        if (RecordSignOut(error)) return;
+        signOutUnkept = true;
+        unkept.push_back({kSignOutRecordName, error});
+    });
+    TryStep([&] {
+        for (UnkeptStore& store : WriteStoresBack()) unkept.push_back(std::move(store));
+    });
     // The user catalog's connection and any other still open: their statements finalized and
     // their handles closed while the program can still do so, not left to the exit.
     DisconnectAllCatalogs();
+    if (!unkept.empty()) MsgWarn(UnkeptAtEndMessage(unkept, signOutUnkept));
 }

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "foundation/text_stores.h"
 
 inline constexpr const char* kMailDataFolderName = "メールデータ";
 inline constexpr const char* kInstanceLockFileName = "kabuto.lock";
@@ -21,10 +24,11 @@ enum class InstanceLock {
 // Takes the program folder's lock and keeps it until the process ends (or
 // ReleaseInstanceLock). Only Taken lets the start go on: a copy without the lock could run
 // beside another and take over its sign-in.
-InstanceLock TakeInstanceLock();
+// On Failed, why receives the reason in the file errors' words ("" when none is known).
+InstanceLock TakeInstanceLock(std::string* why = nullptr);
 void ReleaseInstanceLock();
-// The message that ends a start whose lock could not be made.
-std::string InstanceLockFailedMessage();
+// The message that ends a start whose lock could not be made, with the reason why.
+std::string InstanceLockFailedMessage(const std::string& why);
 
 // Removes the temporary files that a copy killed while writing left in the program's
 // folder. Only the holder of the folder's lock may call it.
@@ -47,9 +51,13 @@ void LoadWorkingSettings(std::array<int32_t, 4>& displayCount);
 // 1 on this platform: the printer set-up may fall back to the drivers' manual-feed bin.
 int16_t PlatformOsVersionFlag();
 
-// The four text stores written back; each is tried even when the one before failed.
-void WriteTextStores();
+// What the shut-down keeps besides the text stores, as the user is told it could not be kept.
+inline constexpr const char* kSignOutRecordName = "ログアウトの記録";
+// The one message of a shut-down that could not keep everything: each thing not kept (the
+// sign-out first, when signOutUnkept), and why, once where one cause failed them all.
+std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept);
 
 // The last thing the program does: closes the price catalogs, signs out and writes the
-// four text stores back. Each step is tried even when the one before it failed.
+// four text stores back. Each step is tried even when the one before it failed; what could
+// not be kept is told in one message at the end.
 void Shutdown();

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 struct StoreKind {
+    const char* Name;  // as the user knows the store: the list's column
     const char* FileName;
     const char* ReadTag;
     const char* WriteTag;
@@ -25,28 +26,32 @@ struct StoreKind {
 
 // The watch-number reader shares the memo reader's tag, and only "PutChuumoku" has no
 // trailing blank: the user sees these texts, so they stay as they always were.
-const StoreKind kMemo{"memo.ini",
+const StoreKind kMemo{"メモ",
+                      "memo.ini",
                       "GetMemo read",
                       "PutMemo ",
                       &TextStoreState::MemoText,
                       &TextStoreState::MemoUnread,
                       KeepIssueValueLines,
                       MemoFileText};
-const StoreKind kChuumoku{"chuumoku.ini",
+const StoreKind kChuumoku{"注目",
+                          "chuumoku.ini",
                           "GetMemo read",
                           "PutChuumoku",
                           &TextStoreState::ChuumokuText,
                           &TextStoreState::ChuumokuUnread,
                           KeepIssueValueLines,
                           LineFileText};
-const StoreKind kShasen{"shasen.ini",
+const StoreKind kShasen{"斜線",
+                        "shasen.ini",
                         "GetShasen read",
                         "PutShasen ",
                         &TextStoreState::ShasenText,
                         &TextStoreState::ShasenUnread,
                         KeepAllLines,
                         LineFileText};
-const StoreKind kKanmon{"kanmon.ini",
+const StoreKind kKanmon{"関門",
+                        "kanmon.ini",
                         "GetKanmon read",
                         "PutKanmon ",
                         &TextStoreState::KanmonText,
@@ -91,29 +96,36 @@ std::string GetStore(const StoreKind& kind) {
 }
 
 // Why a store that could not be read at start-up is not written back.
+constexpr const char* kNotRewritten = "起動時に読めなかったため、書き換えていません。";
 std::string NotRewrittenText(const char* fileName) {
-    return std::string("「") + fileName + "」は起動時に読めなかったため、書き換えていません。" +
+    return std::string("「") + fileName + "」は" + kNotRewritten +
            "この回に入力した内容は保存されていません。";
 }
 
-bool PutStore(const StoreKind& kind) {
+// Writes the store back; false with the reason in error (the file's own error, or kNotRewritten)
+// and, in unread, whether the store was not read at start-up.
+bool WriteStore(const StoreKind& kind, std::string& error, bool& unread) {
     const TextStoreState& state = TextStores();
     const std::string& text = state.*kind.Text;
-    if (state.*kind.Unread) {
+    unread = state.*kind.Unread;
+    if (unread) {
         // The file keeps the user's data, so what was entered in this run cannot go into
         // it: the user is told, unless nothing was entered.
         if (text.empty()) return true;
-        MsgWarn(kind.WriteTag + NotRewrittenText(kind.FileName));
+        error = kNotRewritten;
         return false;
     }
     const std::string path = AppPath() + kind.FileName;
+    return MayReplace(path, error) &&
+           WriteFileAtomically(path, ToCp932(kind.FileText(text)), error);
+}
+
+bool PutStore(const StoreKind& kind) {
     std::string error;
-    if (!MayReplace(path, error) ||
-        !WriteFileAtomically(path, ToCp932(kind.FileText(text)), error)) {
-        MsgWarn(kind.WriteTag + error);
-        return false;
-    }
-    return true;
+    bool unread = false;
+    if (WriteStore(kind, error, unread)) return true;
+    MsgWarn(kind.WriteTag + (unread ? NotRewrittenText(kind.FileName) : error));
+    return false;
 }
 
 }  // namespace
@@ -201,6 +213,17 @@ bool PutShasen() {
 }
 bool PutKanmon() {
     return PutStore(kKanmon);
+}
+
+std::vector<UnkeptStore> WriteStoresBack() {
+    std::vector<UnkeptStore> unkept;
+    for (const StoreKind* kind : {&kMemo, &kChuumoku, &kKanmon, &kShasen}) {
+        std::string error;
+        bool unread = false;
+        if (!WriteStore(*kind, error, unread))
+            unkept.push_back({std::string(kind->Name) + "（" + kind->FileName + "）", error});
+    }
+    return unkept;
 }
 
 std::string FindMemo(std::string_view issueId) {

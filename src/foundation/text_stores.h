@@ -23,6 +23,16 @@ bool PutChuumoku();
 bool PutShasen();
 bool PutKanmon();
 
+// A store that could not be written back: its name and file as the user knows them, and why.
+struct UnkeptStore {
+    std::string What;
+    std::string Why;
+};
+// Writes the four stores back in the order memo, watch numbers, barriers, lines, each tried
+// even when the one before failed, without a message: the stores that could not be written
+// (their files are as they were).
+std::vector<UnkeptStore> WriteStoresBack();
+
 // The value stored for an issue in MemoText or ChuumokuText, or "".
 std::string FindMemo(std::string_view issueId);
 std::string FindChuumoku(std::string_view issueId);

@@ -17,7 +17,7 @@ constexpr std::pair<int, const char*> kFileErrors[] = {
     {EACCES, kErrPermissionDenied},
     {EPERM, kErrPermissionDenied},
     {ETXTBSY, kErrPermissionDenied},
-    {EROFS, kErrPathFileAccess},
+    {EROFS, kErrPermissionDenied},
     {EISDIR, kErrPathFileAccess},
     {ENOSPC, kErrDiskFull},
     {EDQUOT, kErrDiskFull},

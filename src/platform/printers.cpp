@@ -46,6 +46,21 @@ std::string WhyCutShort(const std::string& path) {
     return written ? kErrDeviceIo : FileErrorText(code, path);
 }
 
+// Why the file at path cannot be opened for writing, asked of the file system as the printer's
+// engine asked it; "" when it can. A file made by the asking is removed again.
+std::string WhyFileCannotBeWritten(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    bool made = false;
+    if (fd < 0 && errno == ENOENT) {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        made = fd >= 0;
+    }
+    if (fd < 0) return FileErrorText(errno, path);
+    close(fd);
+    if (made) unlink(path.c_str());
+    return {};
+}
+
 InstalledPrinters PlatformPrinters() {
     InstalledPrinters list;
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
@@ -86,6 +101,16 @@ void SelectPrinter(QPrinter& printer, const std::string& name) {
     }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(AppPath() + kPdfPrintFileName));
+}
+
+std::string WhyPrinterCannotBegin(QPaintDevice* device) {
+    auto* printer = dynamic_cast<QPrinter*>(device);
+    if (!printer) return {};
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const std::string why = WhyFileCannotBeWritten(printer->outputFileName().toStdString());
+        if (!why.empty()) return why;
+    }
+    return kErrDeviceIo;
 }
 
 bool FinishPrintedDocument(QPrinter& printer, bool ended, std::string& error) {

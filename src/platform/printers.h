@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class QPaintDevice;
 class QPrinter;
 
 struct PrinterEntry {
@@ -31,6 +32,11 @@ void SetPrinterSource(std::function<InstalledPrinters()> source);
 // highest number there ("print.pdf" counting as 1). An earlier job's file is never
 // written over, and the newest document always has the highest number.
 std::string NextPdfPrintFile();
+
+// Why a painter could not begin on device: for a printer, in the file errors' words, the PDF
+// printer's file that cannot be made or written (a folder that refuses writes or is gone), else
+// the device's failure; "" for a device that is no printer.
+std::string WhyPrinterCannotBegin(QPaintDevice* device);
 
 // After the painter of a printed document ended (ended: its end succeeded): true when the
 // document is done, which for the PDF printer means that its file holds the whole document.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/printers.h"
 #include "platform/twips.h"
 
 namespace {
@@ -100,7 +101,8 @@ QPainter& Surface::Painter() {
         painter_ = std::make_unique<QPainter>(device_);
         if (!painter_->isActive()) {
             painter_.reset();
-            throw std::runtime_error(kMissingObjectError);
+            const std::string why = WhyPrinterCannotBegin(device_);
+            throw std::runtime_error(why.empty() ? kMissingObjectError : why);
         }
         painter_->setRenderHint(QPainter::Antialiasing, false);
         // A printer's engine keeps the pen and brush of its last document, while a new

@@ -1,7 +1,7 @@
 // ctest-labels: app edges
 // The start and the end of the program on a full disk: a start that cannot take over the lock
-// of a copy that died says why; each text store written at shut-down that cannot be says so
-// and keeps its file.
+// of a copy that died says why, in the error table's words; the text stores written at
+// shut-down that cannot be are told in one message, with why, and keep their files.
 #include "support/full_disk.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST(FullDiskStart, AStaleLockThatCannotBeTakenOverEndsTheStartWithTheReason) {
     LeaveStaleLock(folder.File(kInstanceLockFileName));
     {
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn, InstanceLockFailedMessage());
+        sink.Expect(MsgKind::Warn, InstanceLockFailedMessage(kErrDiskFull));
         FileSizeLimit full(0);
         EXPECT_FALSE(Main());
         EXPECT_TRUE(sink.AllShown());
@@ -62,18 +62,17 @@ TEST(FullDiskStart, AStaleLockThatCannotBeTakenOverEndsTheStartWithTheReason) {
 }
 
 // Each store the user changed, written back at shut-down partway onto a full disk: its file
-// stays as it was, and its own tag tells the user which store was not saved, once.
-TEST(FullDiskEnd, EachTextStoreThatCannotBeWrittenSaysSoAndStaysAsItWas) {
+// stays as it was, and one message names every store that was not saved, and why.
+TEST(FullDiskEnd, TheTextStoresThatCannotBeWrittenAreToldOnceAndStayAsTheyWere) {
     TempAppFolder folder;
     const struct {
         const char* file;
         std::string TextStoreState::*text;
-        const char* tag;
     } stores[] = {
-        {"memo.ini", &TextStoreState::MemoText, "PutMemo "},
-        {"chuumoku.ini", &TextStoreState::ChuumokuText, "PutChuumoku"},
-        {"kanmon.ini", &TextStoreState::KanmonText, "PutKanmon "},
-        {"shasen.ini", &TextStoreState::ShasenText, "PutShasen "},
+        {"memo.ini", &TextStoreState::MemoText},
+        {"chuumoku.ini", &TextStoreState::ChuumokuText},
+        {"kanmon.ini", &TextStoreState::KanmonText},
+        {"shasen.ini", &TextStoreState::ShasenText},
     };
     TextStoreState& state = TextStores();
     state = TextStoreState{};
@@ -82,10 +81,17 @@ TEST(FullDiskEnd, EachTextStoreThatCannotBeWrittenSaysSoAndStaysAsItWas) {
         std::string error;
         ASSERT_TRUE(WriteFileAtomically(folder.File(store.file), "before\r\n", error));
         state.*store.text = "1301011\tこの回の入力\r\n";
-        sink.Expect(MsgKind::Warn, std::string(store.tag) + kErrDiskFull);
     }
+    sink.Expect(MsgKind::Warn,
+                "終了時に次の内容を保存できませんでした。\r\n"
+                "・メモ（memo.ini）\r\n"
+                "・注目（chuumoku.ini）\r\n"
+                "・関門（kanmon.ini）\r\n"
+                "・斜線（shasen.ini）\r\n"
+                "ディスクの空き容量が不足しています。\r\n"
+                "保存できなかったファイルは元の内容のまま残っています。");
     InjectAtomicWriteFault(4, ENOSPC);
-    WriteTextStores();
+    Shutdown();
     ClearAtomicWriteFault();
     EXPECT_TRUE(sink.AllShown());
     for (const auto& store : stores) {

@@ -5,8 +5,6 @@
 #include "foundation/startup.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -32,6 +30,7 @@
 #include "foundation/text_stores.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "platform/file_errors.h"
 #include "platform/flex_grid.h"
 #include "portfolio/news_file.h"
 #include "portfolio/portfolio_file.h"
@@ -39,6 +38,7 @@
 #include "support/fresh_state.h"
 #include "support/market_fixture.h"
 #include "support/modal.h"
+#include "support/read_only_folder.h"
 #include "support/saved_sign_in.h"
 #include "support/scripted_sink.h"
 #include "support/temp_folder.h"
@@ -306,29 +306,6 @@ TEST_F(StartupTest, TheStartRemovesTheTemporariesOfAKilledWriter) {
     EXPECT_EQ(ReadText(folder.File(kMemoFile)), kMemoAsFound);
 }
 
-// A program folder bound read-only onto itself in a mount namespace of this process's own:
-// a write refused even to root, without touching the machine's mounts. Active() is false
-// where the system does not allow it.
-class ReadOnlyBind {
-  public:
-    explicit ReadOnlyBind(const std::string& folder) {
-        if (unshare(CLONE_NEWNS) != 0) return;
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
-        if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
-        bound_ = folder;
-        active_ =
-            mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    ~ReadOnlyBind() {
-        if (!bound_.empty()) umount2(bound_.c_str(), MNT_DETACH);
-    }
-    bool Active() const { return active_; }
-
-  private:
-    std::string bound_;
-    bool active_ = false;
-};
-
 TEST_F(StartupTest, AProgramFolderWithoutALockEndsTheStartWithTheReason) {
     TempAppFolder folder;
     const std::string home = folder.Path();
@@ -338,17 +315,18 @@ TEST_F(StartupTest, AProgramFolderWithoutALockEndsTheStartWithTheReason) {
         const char* what;
         std::string programFolder;
         bool readOnlyBind;
+        const char* why;
     };
     const Case cases[] = {
-        {"a folder under a regular file", home + "plain/", false},
-        {"a folder that is gone", home + "gone/", false},
-        {"a read-only folder", home + "sealed/", true},
+        {"a folder under a regular file", home + "plain/", false, kErrPathNotFound},
+        {"a folder that is gone", home + "gone/", false, kErrPathNotFound},
+        {"a read-only folder", home + "sealed/", true, kErrPermissionDenied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<ReadOnlyBind> sealed;
+        std::unique_ptr<ReadOnlyFolder> sealed;
         if (c.readOnlyBind) {
-            sealed = std::make_unique<ReadOnlyBind>(home + "sealed");
+            sealed = std::make_unique<ReadOnlyFolder>(home + "sealed");
             if (!sealed->Active()) {
                 std::printf("skipped: %s (no private mount namespace here)\n", c.what);
                 continue;
@@ -356,7 +334,7 @@ TEST_F(StartupTest, AProgramFolderWithoutALockEndsTheStartWithTheReason) {
         }
         SetAppPath(c.programFolder);
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn, InstanceLockFailedMessage());
+        sink.Expect(MsgKind::Warn, InstanceLockFailedMessage(c.why));
         EXPECT_FALSE(Main());
         EXPECT_FALSE(MainFrameExists());
         EXPECT_EQ(Signin().LogonInfo.UserId, "") << "no sign-in was read or asked for";

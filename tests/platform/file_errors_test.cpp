@@ -16,7 +16,7 @@ TEST(FileErrors, EachFailureOfTheSystemReadsInJapanese) {
         {ENOTDIR, "パスが見つかりません。"},
         {EACCES, "書き込みできません。"},
         {EPERM, "書き込みできません。"},
-        {EROFS, "パス名が無効です。"},
+        {EROFS, "書き込みできません。"},
         {EISDIR, "パス名が無効です。"},
         {ENOSPC, "ディスクの空き容量が不足しています。"},
         {EDQUOT, "ディスクの空き容量が不足しています。"},

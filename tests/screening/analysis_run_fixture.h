@@ -19,22 +19,26 @@
 #include "support/market_fixture.h"
 #include "support/scripted_sink.h"
 
+// The settings an analysis run of the market starts from: the rates from 300 days after its
+// first day, every issue in scope, the screening commands installed.
+inline void ArrangeAnalysisRun(const MarketFixture& market) {
+    Settei().FixedToday = std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
+    LogonPair logon;
+    InitSettei(logon);
+    Settei().Record.UserSettei.DPC_開始 = FormatDateNumber(market.Summary().FirstDate + 300);
+    Settei().Record.ManualSettei.OPT_全て = -1;
+    InstallScreeningCommands();
+}
+
 class AnalysisRunFixture : public testing::TestWithParam<TestEngine> {
   protected:
-    // The market and the settings every case starts from: the rates from 300 days after its
-    // first day, every issue in scope. A caller goes on only where the market is there
-    // (neither IsSkipped nor HasFatalFailure).
+    // The market and the settings every case starts from (ArrangeAnalysisRun). A caller goes
+    // on only where the market is there (neither IsSkipped nor HasFatalFailure).
     void ArrangeMarket() {
         market_.reset();  // its folder goes before the next one is the program's
         market_ = std::make_unique<MarketFixture>(GetParam());
         KABUTO_REQUIRE_MARKET(*market_);
-        Settei().FixedToday =
-            std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
-        LogonPair logon;
-        InitSettei(logon);
-        Settei().Record.UserSettei.DPC_開始 = FormatDateNumber(market_->Summary().FirstDate + 300);
-        Settei().Record.ManualSettei.OPT_全て = -1;
-        InstallScreeningCommands();
+        ArrangeAnalysisRun(*market_);
     }
     void TearDown() override { market_.reset(); }
 

@@ -2,10 +2,14 @@
 // kabuto-install run as a separate process against a folder of its own, on SQLite or on
 // the throwaway PostgreSQL server.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +25,18 @@ struct ToolRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+};
+
+// How the tool is run besides its arguments.
+struct ToolOptions {
+    std::string input;          // its standard input, closed after the text
+    std::string workingFolder;  // where it runs (this process's own folder when empty)
+    // The system's limit on the size of each file it writes: a disk that fills up.
+    std::optional<size_t> fileSizeLimit;
+    // Run as a root shell or a service runs it: without a runtime folder, with this temporary
+    // folder (when not empty).
+    bool withoutRuntimeFolder = false;
+    std::string tempFolder;
 };
 
 class InstallTool : public testing::TestWithParam<TestEngine> {
@@ -40,15 +56,42 @@ class InstallTool : public testing::TestWithParam<TestEngine> {
     // folder workingFolder (this process's own when empty).
     static ToolRun Run(const std::vector<std::string>& args, const std::string& input = {},
                        const std::string& workingFolder = {}) {
+        ToolOptions options;
+        options.input = input;
+        options.workingFolder = workingFolder;
+        return Run(args, options);
+    }
+    static ToolRun Run(const std::vector<std::string>& args, const ToolOptions& options) {
         // The tool drops tables: this process lets go of its connections first.
         ResetDatabase();
         QStringList arguments;
         for (const std::string& arg : args) arguments << QString::fromStdString(arg);
         QProcess tool;
-        if (!workingFolder.empty()) tool.setWorkingDirectory(QString::fromStdString(workingFolder));
+        if (!options.workingFolder.empty())
+            tool.setWorkingDirectory(QString::fromStdString(options.workingFolder));
+        if (options.fileSizeLimit) {
+            const rlim_t limit = *options.fileSizeLimit;
+            tool.setChildProcessModifier([limit] {
+                // Past the limit the system would end the process; ignored, the write fails.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit size{};
+                getrlimit(RLIMIT_FSIZE, &size);
+                size.rlim_cur = limit;
+                setrlimit(RLIMIT_FSIZE, &size);
+            });
+        }
+        if (options.withoutRuntimeFolder) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            if (!options.tempFolder.empty())
+                environment.insert(QStringLiteral("TMPDIR"),
+                                   QString::fromStdString(options.tempFolder));
+            tool.setProcessEnvironment(environment);
+        }
         tool.start(QStringLiteral(KABUTO_BINARY_DIR "/kabuto-install"), arguments);
         ToolRun run;
         if (!tool.waitForStarted(10000)) return run;
+        const std::string& input = options.input;
         tool.write(input.data(), static_cast<qint64>(input.size()));
         tool.closeWriteChannel();
         if (!tool.waitForFinished(120000)) return run;
