@@ -129,10 +129,9 @@ class FRM_データ表 : public QDialog {
     // server leaves): the server's word on how that ended. False while it has not ended.
     bool SettleUnsureSave();
     // Inside the save's transaction: the issue's attribute row, locked on a server until the
-    // save ends, so that another PC's deletion of the issue waits for it; and on a server the
-    // transaction's id, to ask after it should its COMMIT get no answer. False, with
+    // save ends, so that another PC's deletion of the issue waits for it. False, with
     // changedElsewhere_ set, when the issue is gone.
-    bool LockIssueRow(std::string& transactionId);
+    bool LockIssueRow();
     // After another PC changed the issue: the rows as stored, with the chart following.
     void ReadIssueAgain();
     void ShowSummaryInList();
