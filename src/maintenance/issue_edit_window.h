@@ -11,6 +11,7 @@
 
 #include "foundation/recordset.h"
 #include "foundation/state.h"
+#include "foundation/unsure_commit.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -86,6 +87,8 @@ class FRM_銘柄修正 : public QDialog {
     bool CheckTypedTexts();
     bool WriteIssueEdits();
     bool StoreChangedFields(IssueWorkRecord& loaded);
+    static void KeepInStores(const IssueWorkRecord& applied);
+    void SettleUnsureApply();
     bool RefreshAfterApply();
     void StoreEditsInSelection();
 
@@ -129,6 +132,7 @@ class FRM_銘柄修正 : public QDialog {
     IssueWorkRecord applied_;
     // The row an apply left whose COMMIT got no answer: it may have been saved.
     std::optional<IssueWorkRecord> unsureApply_;
+    UnsureCommit unsureCommit_;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;
