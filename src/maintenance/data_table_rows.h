@@ -171,7 +171,7 @@ class DailyRowTable {
     // removal order. A marked row is inserted where nothing is counted as stored under its
     // date, else only its values that differ from the stored ones are updated.
     std::vector<DailyWrite> SaveStatements(const std::string& issueId, int firstRow) const;
-    // After a save from firstRow whose COMMIT got no answer: what it wrote is kept aside
+    // After a save from firstRow whose COMMIT's end is not known: what it wrote is kept aside
     // with its COMMIT, until the server tells how that ended.
     void NoteUnsureSave(int firstRow, UnsureCommit commit);
     bool SaveUnsure() const { return unsure_.has_value(); }

@@ -835,8 +835,9 @@ bool FRM_データ表::SaveChanges() {
 }
 
 // The rows and the summary commit together or not at all: after a failure the
-// rows keep their states, so a second OK writes each of them once. A COMMIT that got no
-// answer may have been saved all the same: the next save first asks the server.
+// rows keep their states, so a second OK writes each of them once. A COMMIT whose end the
+// transaction guard could not learn may have been saved all the same: the next save first
+// asks the server.
 bool FRM_データ表::SaveInTransaction(int firstRow) {
     changedElsewhere_ = false;
     bool saved = false;

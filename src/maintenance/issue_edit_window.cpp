@@ -536,7 +536,7 @@ void FRM_銘柄修正::SettleUnsureApply() {
 bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     // An unsure apply of another issue is settled before this one takes its place.
     if (unsureApply_ && unsureApply_->IssueId != loaded.IssueId) SettleUnsureApply();
-    // After an apply whose COMMIT got no answer the row holds either what the window loaded
+    // After an apply whose COMMIT's end is not known the row holds either what the window loaded
     // or what that apply wrote: both are this window's own, and a field the user set to one
     // of them may differ from the other, so it is written.
     const IssueWorkRecord* own =

@@ -130,7 +130,8 @@ class FRM_銘柄修正 : public QDialog {
     std::string newIssueId_;
     // The entry as an apply left its row.
     IssueWorkRecord applied_;
-    // The row an apply left whose COMMIT got no answer: it may have been saved.
+    // The row an apply left whose COMMIT's end is not known: it may have been saved, which its
+    // COMMIT tells when asked.
     std::optional<IssueWorkRecord> unsureApply_;
     UnsureCommit unsureCommit_;
     std::string mergeTargetId_;
