@@ -912,7 +912,8 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
         done = CommitOnPostgres(handle, answer, error);
         if (!done && PostgresAnswerLost(handle, error)) {
             MarkTransaction(name, false);
-            *unsure = UnansweredCommit{{name, answer.IdKnown, answer.TransactionId}, error};
+            *unsure = UnansweredCommit{
+                {name, answer.IdKnown, answer.TransactionId, answer.BackendPid}, error};
             return false;
         }
     } else if (handle) {
@@ -947,11 +948,12 @@ bool RollbackTrans(const CatalogConnection& connection) {
 }
 
 // The server's word on a transaction, asked on its catalog's connection of this thread: one
-// opened anew when the COMMIT's own was closed for want of an answer.
-static PostgresTransactionEnd AskCommitOutcome(const UnsureCommit& commit) {
-    if (!commit.IdKnown) return PostgresTransactionEnd::NotKnown;
+// opened anew when the COMMIT's own was closed for want of an answer. A COMMIT whose id did not
+// come either is asked after by its server process, which shows the id while it still runs the
+// transaction; the id learnt goes into commit.
+static PostgresTransactionEnd AskCommitOutcome(UnsureCommit& commit) {
     // A transaction that wrote nothing changes nothing, however its COMMIT ended.
-    if (commit.TransactionId.empty()) return PostgresTransactionEnd::Committed;
+    if (commit.IdKnown && commit.TransactionId.empty()) return PostgresTransactionEnd::Committed;
     SettleReadAhead(commit.ConnectionString);
     QSqlDatabase db;
     std::string error;
@@ -959,6 +961,12 @@ static PostgresTransactionEnd AskCommitOutcome(const UnsureCommit& commit) {
         return PostgresTransactionEnd::NotKnown;
     PGconn* handle = PostgresHandle(db);
     if (!handle) return PostgresTransactionEnd::NotKnown;
+    if (!commit.IdKnown) {
+        CountRoundTrip();
+        commit.TransactionId = PostgresRunningTransaction(handle, commit.BackendPid);
+        commit.IdKnown = !commit.TransactionId.empty();
+        if (!commit.IdKnown) return PostgresTransactionEnd::NotKnown;
+    }
     CountRoundTrip();
     return PostgresTransactionStatus(handle, commit.TransactionId);
 }
@@ -1025,7 +1033,7 @@ bool TransactionGuard::Commit(const std::vector<const CatalogConnection*>& order
 // the answer limit. Saved, it counts as done without a word; refused, it is told as the failure
 // it is; still running or not to be asked, the user hears that nobody knows.
 bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered) {
-    const UnsureCommit& commit = unanswered.Commit;
+    UnsureCommit commit = unanswered.Commit;
     const auto deadline = std::chrono::steady_clock::now() + PostgresAnswerLimit();
     PostgresTransactionEnd end = AskCommitOutcome(commit);
     while (end == PostgresTransactionEnd::Running && std::chrono::steady_clock::now() < deadline) {
@@ -1047,7 +1055,8 @@ bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered
 }
 
 CommitOutcome SettleUnsureCommit(const UnsureCommit& commit) {
-    return OutcomeOf(AskCommitOutcome(commit));
+    UnsureCommit asked = commit;
+    return OutcomeOf(AskCommitOutcome(asked));
 }
 
 void TransactionGuard::Rollback() {

@@ -549,6 +549,7 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
 
 bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string& error) {
     answer = {};
+    answer.BackendPid = PQbackendPID(handle);
     // A transaction that failed is rolled back by its COMMIT: there is nothing to ask after.
     if (PQtransactionStatus(handle) != PQTRANS_INTRANS || !PQenterPipelineMode(handle))
         return RunOnPostgres(handle, "COMMIT", {}, nullptr, error);
@@ -589,6 +590,27 @@ bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string&
     AwaitAnswer(handle, timedOut);
     if (!timedOut) PQexitPipelineMode(handle);
     return error.empty();
+}
+
+std::string PostgresRunningTransaction(PGconn* handle, int backendPid) {
+    // The process shows the 32-bit id; the full one takes the epoch of the ids given out now,
+    // or of the one before when the id lies above where they have come to.
+    RecordsetPtr row;
+    std::string error;
+    if (backendPid == 0 ||
+        !RunOnPostgres(handle,
+                       "SELECT CAST(backend_xid AS TEXT), "
+                       "CAST(pg_snapshot_xmax(pg_current_snapshot()) AS TEXT) "
+                       "FROM pg_stat_activity WHERE pid = ?",
+                       {int64_t{backendPid}}, &row, error) ||
+        !row || row->RecordCount() != 1 || IsNull(row->Row(0).at(0)))
+        return {};
+    const uint64_t id = std::strtoull(FieldText(row->Row(0).at(0)).c_str(), nullptr, 10);
+    const uint64_t next = std::strtoull(FieldText(row->Row(0).at(1)).c_str(), nullptr, 10);
+    constexpr uint64_t kEpoch = uint64_t{1} << 32;
+    uint64_t full = (next & ~(kEpoch - 1)) | id;
+    if (full >= next && full >= kEpoch) full -= kEpoch;
+    return std::to_string(full);
 }
 
 PostgresTransactionEnd PostgresTransactionStatus(PGconn* handle, const std::string& transactionId) {

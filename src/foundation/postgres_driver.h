@@ -106,11 +106,16 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
 struct PostgresCommitAnswer {
     bool IdKnown = false;
     std::string TransactionId;
+    int BackendPid = 0;  // the server process that was sent the COMMIT
 };
 // Runs COMMIT on a connection inside a transaction, the question of the transaction's id sent
 // ahead of it in one pipeline, whose answer the server sends before it starts on the COMMIT.
 // False with the server's message in error, as RunOnPostgres gives it.
 bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string& error);
+
+// The id of the transaction that a server process runs now, asked on another connection to the
+// same server: "" when the process runs none that has one, or is gone.
+std::string PostgresRunningTransaction(PGconn* handle, int backendPid);
 
 // How the server says a transaction ended, asked on a connection of the same server.
 enum class PostgresTransactionEnd { Committed, Aborted, Running, NotKnown };

@@ -4,11 +4,13 @@
 #include <string>
 
 // The catalog and, when the server said it beside the COMMIT, the transaction's id, by which
-// the server can be asked how it ended.
+// the server can be asked how it ended; else the server process that was sent the COMMIT,
+// which shows the id while it still runs the transaction.
 struct UnsureCommit {
     std::string ConnectionString;
     bool IdKnown = false;
     std::string TransactionId;  // empty when the transaction wrote nothing
+    int BackendPid = 0;
 };
 
 enum class CommitOutcome { Committed, Aborted, Unknown };

@@ -1,8 +1,13 @@
 // ctest-labels: db integrity edges pg
+#include <chrono>
+#include <thread>
+
 #include "foundation/postgres_driver.h"
 #include "foundation/round_trips.h"
 #include "foundation/transaction_guard_cases.h"
 #include "support/held_commit.h"
+#include "support/other_pc.h"
+#include "support/stopped_backend.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, TransactionGuardTest, testing::Values(TestEngine::Postgres));
 
@@ -57,5 +62,39 @@ TEST_P(TransactionGuardTest, AHeldCommitIsSettledByAskingTheServer) {
                       saved ? CommitOutcome::Committed : CommitOutcome::Aborted);
         }
     }
+    ExpectTheNextWriteWorks();
+}
+
+// A server process stopped before it answered anything of the COMMIT, the question of the
+// transaction's id beside it included: the guard learns the id from the process, which still
+// runs the transaction, and tells the user that nobody knows yet. Once the process has run
+// again and ended, the caller learns how.
+TEST_P(TransactionGuardTest, ACommitToAStoppedServerProcessCanBeAskedAfterLater) {
+    const CatalogConnection& daily = Database().DailyConnection;
+    UnsureCommit unsure;
+    {
+        TransactionGuard transaction(daily);
+        ASSERT_TRUE(SetMemo("stopped"));
+        StoppedBackend stopped(static_cast<pid_t>(BackendPid(daily)));
+        ASSERT_TRUE(stopped.Stopped());
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        PostgresAnswerLimit() = std::chrono::milliseconds(700);
+        EXPECT_FALSE(transaction.Commit());
+        PostgresAnswerLimit() = kPostgresAnswerLimit;
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_TRUE(transaction.OutcomeUnknown());
+        unsure = transaction.Unsure();
+        EXPECT_TRUE(unsure.IdKnown);
+        EXPECT_FALSE(unsure.TransactionId.empty());
+        EXPECT_EQ(SettleUnsureCommit(unsure), CommitOutcome::Unknown) << "still stopped";
+    }
+    CommitOutcome outcome = CommitOutcome::Unknown;
+    for (int tries = 0; tries < 100 && outcome == CommitOutcome::Unknown; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        outcome = SettleUnsureCommit(unsure);
+    }
+    ASSERT_NE(outcome, CommitOutcome::Unknown);
+    EXPECT_EQ(Memo(), outcome == CommitOutcome::Committed ? "stopped" : "before");
     ExpectTheNextWriteWorks();
 }
