@@ -1,9 +1,6 @@
 // ctest-labels: datatable edges pg
 // The data table at the edges of what it stores, on PostgreSQL; and a save whose COMMIT got
 // no answer, which only a server gives (a SQLite COMMIT always says how it ended).
-#include <chrono>
-#include <thread>
-
 #include "data_table_edges_cases.h"
 #include "foundation/issue_edit_queue.h"
 #include "foundation/postgres_driver.h"
@@ -194,6 +191,7 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
 
 // Saved again while the server still holds the first COMMIT: the save cannot yet know what
 // is stored, says so, and writes nothing; once the server has ended it, the next save works.
+// The test lets the COMMIT go, however loaded the machine is.
 TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
     const std::string id = kOneRowIssue;
     HeldCommit held(Database().DailyConnection, "TBL日次", "INSERT", HeldEnd::Saved, HeldFor::Long);
@@ -206,10 +204,9 @@ TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
             .Expect(MsgKind::Warn, kDtSaveUnsure);
         window.CMD_OK_Click();
         EXPECT_TRUE(window.isVisible());
-        for (int tries = 0; tries < 100 && StoredCount(id) < 2; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(StoredCount(id), 2) << "the held COMMIT saved the row";
+        EXPECT_EQ(StoredCount(id), 1) << "the first COMMIT still runs";
         held.End();
+        ASSERT_EQ(StoredCount(id), 2) << "the held COMMIT saved the row";
         sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
         window.CMD_OK_Click();
         EXPECT_FALSE(window.isVisible());

@@ -1,16 +1,19 @@
 #pragma once
 // A COMMIT that the PostgreSQL server holds past the answer limit: a deferred constraint
-// trigger sleeps at the commit of a transaction that wrote a table, then lets the COMMIT save
-// it or refuses it. The program sends the COMMIT and no answer comes in time.
-#include <chrono>
+// trigger waits at the commit of a transaction that wrote a table for a lock the test holds,
+// then lets the COMMIT save it or refuses it. The program sends the COMMIT and no answer comes
+// in time. The test lets it go, so that how long it is held does not hang on the machine's load.
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "foundation/state.h"
 
 enum class HeldEnd { Saved, Refused };
-// How long the server holds it: past the answer limit, yet ended while the program still asks
-// how it ended (Briefly); or beyond that too, so that the program cannot tell (Long).
+// When the test lets it go: as soon as the program asks on a new connection how it ended, so
+// that the program learns it while it asks (Briefly); or only at End, so that the program
+// cannot tell (Long).
 enum class HeldFor { Briefly, Long };
 
 // The ways a held COMMIT ends, for a table of cases.
@@ -39,15 +42,20 @@ class HeldCommit {
     HeldCommit(const HeldCommit&) = delete;
     HeldCommit& operator=(const HeldCommit&) = delete;
 
-    // Runs act, whose COMMIT the server holds, with the answer limit that makes it a COMMIT
-    // without an answer.
+    // Runs act, whose COMMIT the server holds, with an answer limit that it passes.
     void Act(const std::function<void()>& act) const;
-    // The hold removed, once the transaction it held has ended: the removal waits for it.
+    // The held COMMIT let go and the hold removed, once the transaction has ended: the
+    // removal waits for it.
     void End();
 
   private:
+    void Hold(HeldFor length);
+
     CatalogConnection catalog_;
     std::string table_;
-    std::chrono::milliseconds limit_;
+    std::thread holder_;
+    std::atomic<bool> taken_ = false;
+    std::atomic<bool> held_ = false;
+    std::atomic<bool> letGo_ = false;
     bool ended_ = false;
 };
