@@ -177,27 +177,28 @@ bool LoadPackedRows(const SeriesRecord& record, SelectSqlMaker makeSql, const st
     return filled;
 }
 
-// Runs a chart's DELETE and INSERTs as one transaction. A failing step rolls back, so the
+// Runs the DELETEs and INSERTs of a save as one transaction. A failing step rolls back, so the
 // rows stored before stay; ExecuteSql has reported the failure. The issue's attribute row is
 // held first: rows of an issue that another PC deleted would belong to no issue, and a
 // deletion under way waits for this save and then takes its rows with the issue.
-bool ReplaceRows(const std::string& issueId, const std::vector<BoundStatement>& statements) {
+LinesSaved ReplaceRows(const std::string& issueId, const std::vector<BoundStatement>& statements) {
     const CatalogConnection& daily = Database().DailyConnection;
     TransactionGuard transaction(daily);
-    if (!transaction.IsOpen()) return false;
+    if (!transaction.IsOpen()) return LinesSaved::Failed;
     RecordsetPtr issue;
-    if (!HoldIssueRow(issueId, "銘柄ID", issue)) return false;
+    if (!HoldIssueRow(issueId, "銘柄ID", issue)) return LinesSaved::Failed;
     if (issue->RecordCount() == 0) {
         LinesStorage().IssueGone = true;
-        return false;
+        return LinesSaved::IssueGone;
     }
     for (const BoundStatement& bound : statements) {
         std::string statement = bound.Text;
         RecordsetPtr rs;
-        if (!ExecuteSql(daily, statement, rs, bound.Parameters)) return false;
+        if (!ExecuteSql(daily, statement, rs, bound.Parameters)) return LinesSaved::Failed;
         CloseRecordset(rs);
     }
-    return transaction.Commit();
+    if (transaction.Commit()) return LinesSaved::Saved;
+    return transaction.OutcomeUnknown() ? LinesSaved::Unsure : LinesSaved::Failed;
 }
 
 // The 番号 a save stores each present slot under, and the unreadable rows it keeps: those
@@ -270,27 +271,97 @@ void WriteListMark(const std::string& issueId, int16_t field, int16_t column, bo
     CommitIssueEdits(IssueEdits().EditQueue, issueId);
 }
 
-// Replaces the chart's rows of the user, but the unreadable rows kept, with one row per present
-// slot (insert gives its statement), tells of the kept rows, and on the weekly chart view
-// marks the issue list. A failing step rolls back and gives false.
+// A save's replacement of the chart's rows of one table: the statements that replace the user's
+// rows, but the unreadable rows kept, with one row per present slot; and what it tells and
+// marks once they are stored.
+struct SlotSave {
+    const SlotTable* Table;
+    LineKindCodes Codes;
+    std::vector<bool> Present;
+    SlotNumbers Numbers;
+    std::vector<BoundStatement> Statements;
+};
+
+// The replacement of a table's rows of the chart loaded last; insert gives a present slot's
+// statement.
 template <typename InsertSqlMaker>
-bool SaveSlots(const SlotTable& table, const std::string& issueId, const std::vector<bool>& present,
-               const std::vector<UnreadableRow>& unreadable, int32_t viewKind,
-               InsertSqlMaker insert) {
-    const LineKindCodes codes = Lines().Codes;
+SlotSave PlanSlots(const SlotTable& table, const std::string& issueId,
+                   const std::vector<bool>& present, const std::vector<UnreadableRow>& unreadable,
+                   InsertSqlMaker insert) {
+    SlotSave save{
+        &table, Lines().Codes, present, NumberSlots(present, unreadable, table.LastNumber), {}};
+    const int32_t code = save.Codes.LineKindCode;
     const int32_t user = Signin().UserRowId;
-    const SlotNumbers numbers = NumberSlots(present, unreadable, table.LastNumber);
-    std::vector<BoundStatement> statements{
-        table.MakeDelete(issueId, codes.LineKindCode, user, numbers.Kept)};
+    save.Statements.push_back(table.MakeDelete(issueId, code, user, save.Numbers.Kept));
     for (int32_t k = 0; k < static_cast<int32_t>(present.size()); ++k)
-        if (present[k])
-            statements.push_back(insert(codes.LineKindCode, k, *numbers.OfSlot[k], user));
-    if (!ReplaceRows(issueId, statements)) return false;
-    TellKeptRows(table, issueId, codes.LineKindCode, numbers.Kept);
-    if (viewKind == kWeeklyViewKind)
-        WriteListMark(issueId, codes.*table.MarkField, table.MarkColumn,
-                      JudgementStored(numbers, present));
-    return true;
+        if (present[k]) save.Statements.push_back(insert(code, k, *save.Numbers.OfSlot[k], user));
+    return save;
+}
+
+// Stores the replacements in one transaction, then tells of their kept rows and, on the weekly
+// chart view, marks the issue list.
+LinesSaved StoreSlots(const std::string& issueId, const std::vector<const SlotSave*>& saves,
+                      int32_t viewKind) {
+    std::vector<BoundStatement> statements;
+    for (const SlotSave* save : saves)
+        statements.insert(statements.end(), save->Statements.begin(), save->Statements.end());
+    const LinesSaved saved = ReplaceRows(issueId, statements);
+    if (saved != LinesSaved::Saved) return saved;
+    for (const SlotSave* save : saves) {
+        const SlotTable& table = *save->Table;
+        TellKeptRows(table, issueId, save->Codes.LineKindCode, save->Numbers.Kept);
+        if (viewKind == kWeeklyViewKind)
+            WriteListMark(issueId, save->Codes.*table.MarkField, table.MarkColumn,
+                          JudgementStored(save->Numbers, save->Present));
+    }
+    return saved;
+}
+
+// The lines of the record as a save replaces them; none when a slot cannot be written.
+std::optional<SlotSave> PlanShasen(const SeriesRecord& record, const std::string& issueId) {
+    const LinesStorageState::Chart& chart = LinesStorage().Charts[ChartSlotOf(record.ChartKind)];
+    const bool loadedIssue = chart.IssueId == issueId;
+    std::array<std::optional<ShasenRow>, kLineSlotCount> rows;
+    try {
+        for (int32_t k = 0; k < kLineSlotCount; ++k) {
+            const ShasenRec& slot = record.ShasenSlots[k];
+            const std::optional<KeptShasenRow>& kept = chart.Kept[k];
+            // An unanchored stored line goes back as it was unless the user changed the slot.
+            if (kept && loadedIssue && SameSlot(kept->Loaded, slot))
+                rows[k] = kept->Stored;
+            else if (slot.UpperLeftIndex >= 0)
+                rows[k] = ShasenRowOf(slot, record);
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;  // the save's caller reports every failed save
+    }
+    std::vector<bool> present;
+    for (const std::optional<ShasenRow>& row : rows) present.push_back(row.has_value());
+    return PlanSlots(kLineTable, issueId, present,
+                     loadedIssue ? chart.UnreadableLines : std::vector<UnreadableRow>{},
+                     [&](int32_t code, int32_t k, int32_t number, int32_t user) {
+                         return MakeShasenInsertSql(issueId, code, number, *rows[k], user);
+                     });
+}
+
+// The barriers of the window's rectangles as a save replaces them; work receives them.
+SlotSave PlanKanmon(const PriceOverlay& window, const std::string& issueId,
+                    std::array<KanmonRec, 4>& work) {
+    const LinesStorageState::Chart& chart =
+        LinesStorage().Charts[ChartSlotOf(ChartKindOfCode(Lines().Codes.LineKindCode))];
+    std::vector<bool> present;
+    for (int32_t i = 0; i < kKanmonSlotCount; ++i) {
+        const ShapePlacement& shape = window.SHP_関門10[i];
+        work[i].Upper = shape.Upper;
+        work[i].Lower = shape.Lower;
+        present.push_back(work[i].Upper >= 0);
+    }
+    return PlanSlots(
+        kBarrierTable, issueId, present,
+        chart.BarrierIssueId == issueId ? chart.UnreadableBarriers : std::vector<UnreadableRow>{},
+        [&](int32_t code, int32_t i, int32_t number, int32_t user) {
+            return MakeKanmonInsertSql(issueId, code, number, work[i].Upper, work[i].Lower, user);
+        });
 }
 
 }  // namespace
@@ -421,49 +492,29 @@ bool LoadShasenKanmon(SeriesRecord& record, const std::string& issueId) {
 
 bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_t viewKind) {
     LinesStorage().IssueGone = false;
-    const LinesStorageState::Chart& chart = LinesStorage().Charts[ChartSlotOf(record.ChartKind)];
-    const bool loadedIssue = chart.IssueId == issueId;
-    std::array<std::optional<ShasenRow>, kLineSlotCount> rows;
-    try {
-        for (int32_t k = 0; k < kLineSlotCount; ++k) {
-            const ShasenRec& slot = record.ShasenSlots[k];
-            const std::optional<KeptShasenRow>& kept = chart.Kept[k];
-            // An unanchored stored line goes back as it was unless the user changed the slot.
-            if (kept && loadedIssue && SameSlot(kept->Loaded, slot))
-                rows[k] = kept->Stored;
-            else if (slot.UpperLeftIndex >= 0)
-                rows[k] = ShasenRowOf(slot, record);
-        }
-    } catch (const std::exception&) {
-        return false;  // the save's caller reports every failed save
-    }
-    std::vector<bool> present;
-    for (const std::optional<ShasenRow>& row : rows) present.push_back(row.has_value());
-    return SaveSlots(kLineTable, issueId, present,
-                     loadedIssue ? chart.UnreadableLines : std::vector<UnreadableRow>{}, viewKind,
-                     [&](int32_t code, int32_t k, int32_t number, int32_t user) {
-                         return MakeShasenInsertSql(issueId, code, number, *rows[k], user);
-                     });
+    const std::optional<SlotSave> lines = PlanShasen(record, issueId);
+    return lines && StoreSlots(issueId, {&*lines}, viewKind) == LinesSaved::Saved;
 }
 
 bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
                   std::array<KanmonRec, 4>& work, int32_t viewKind) {
     LinesStorage().IssueGone = false;
-    const LinesStorageState::Chart& chart =
-        LinesStorage().Charts[ChartSlotOf(ChartKindOfCode(Lines().Codes.LineKindCode))];
-    std::vector<bool> present;
-    for (int32_t i = 0; i < kKanmonSlotCount; ++i) {
-        const ShapePlacement& shape = window.SHP_関門10[i];
-        work[i].Upper = shape.Upper;
-        work[i].Lower = shape.Lower;
-        present.push_back(work[i].Upper >= 0);
-    }
-    return SaveSlots(
-        kBarrierTable, issueId, present,
-        chart.BarrierIssueId == issueId ? chart.UnreadableBarriers : std::vector<UnreadableRow>{},
-        viewKind, [&](int32_t code, int32_t i, int32_t number, int32_t user) {
-            return MakeKanmonInsertSql(issueId, code, number, work[i].Upper, work[i].Lower, user);
-        });
+    const SlotSave barriers = PlanKanmon(window, issueId, work);
+    return StoreSlots(issueId, {&barriers}, viewKind) == LinesSaved::Saved;
+}
+
+LinesSaved SaveShasenKanmonDB(const SeriesRecord& record, const PriceOverlay& window,
+                              const std::string& issueId, std::array<KanmonRec, 4>& work,
+                              int32_t viewKind) {
+    LinesStorageState& storage = LinesStorage();
+    storage.IssueGone = false;
+    const std::optional<SlotSave> lines = PlanShasen(record, issueId);
+    if (!lines) return LinesSaved::Failed;
+    const SlotSave barriers = PlanKanmon(window, issueId, work);
+    const LinesSaved saved = StoreSlots(issueId, {&*lines, &barriers}, viewKind);
+    if (saved == LinesSaved::Saved) storage.SaveUnsure = false;
+    if (saved == LinesSaved::Unsure) storage.SaveUnsure = true;
+    return saved;
 }
 
 bool SaveFoundIssueGone() {

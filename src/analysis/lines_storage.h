@@ -73,3 +73,15 @@ bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
 // Whether the last false of the two saves came from an issue that another PC deleted: its
 // attribute row was gone, nothing was stored, and nothing has been told.
 bool SaveFoundIssueGone();
+
+// How a save of lines and barriers ended: stored; failed (told by the road), the rows stored
+// before kept; stored nothing because the issue's attribute row is gone (not told); or its
+// COMMIT's end is not known (told by the transaction guard).
+enum class LinesSaved { Saved, Failed, IssueGone, Unsure };
+// The lines of the record and the barriers of the window saved together, in one transaction:
+// they live in one catalog, and the one is never stored without the other. As the two saves
+// above otherwise. A save whose end is not known leaves LinesStorage().SaveUnsure set until a
+// save is stored.
+LinesSaved SaveShasenKanmonDB(const SeriesRecord& record, const PriceOverlay& window,
+                              const std::string& issueId, std::array<KanmonRec, 4>& work,
+                              int32_t viewKind);

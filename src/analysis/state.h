@@ -191,6 +191,9 @@ struct LinesStorageState {
     std::set<std::tuple<std::string, std::string, int32_t, int32_t, int32_t>> Told;
     // The last save stored nothing because its issue had no attribute row any more.
     bool IssueGone = false;
+    // A save of the lines and barriers under edit whose COMMIT's end was not known, and none
+    // stored since: what the catalog holds may be that save's.
+    bool SaveUnsure = false;
 };
 
 LinesStorageState& LinesStorage();

@@ -879,15 +879,23 @@ void CloseRecordset(RecordsetPtr& recordset) {
 struct TransactionStep {
     const char* Text;
 };
+// A COMMIT without an answer, as its step left it: what to ask the server, and the words of
+// the failure, not yet told.
+struct UnansweredCommit {
+    UnsureCommit Commit;
+    std::string Error;
+};
+
 constexpr TransactionStep kBegin{"BEGIN"};
 constexpr TransactionStep kCommit{"COMMIT"};
 constexpr TransactionStep kRollback{"ROLLBACK"};
 
-// unknown, when given, tells after a failed step whether the server may still have done it:
-// a COMMIT it was sent and never answered (the answer limit passed, or the connection broke
-// while the answer was awaited).
+// unsure, when given, is a COMMIT's: it asks the server for the transaction's id in the same
+// round trip, and after a failed COMMIT that the server was sent and never answered (the
+// answer limit passed, or the connection broke while the answer was awaited) it holds that
+// id and the failure's words, left untold for the caller, who settles it first.
 static bool RunTransactionStep(const CatalogConnection& connection, const TransactionStep& step,
-                               bool* unknown = nullptr) {
+                               std::optional<UnansweredCommit>* unsure = nullptr) {
     const std::string& name = connection.ConnectionString;
     SettleReadAhead(name);
     if (&step == &kRollback && ForgetLostTransaction(name)) return true;
@@ -899,9 +907,17 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
     }
     bool done = false;
     CountRoundTrip();
-    if (PGconn* handle = PostgresHandle(db)) {
+    if (PGconn* handle = PostgresHandle(db); handle && unsure) {
+        PostgresCommitAnswer answer;
+        done = CommitOnPostgres(handle, answer, error);
+        if (!done && PostgresAnswerLost(handle, error)) {
+            MarkTransaction(name, false);
+            *unsure = UnansweredCommit{
+                {name, answer.IdKnown, answer.TransactionId, answer.BackendPid}, error};
+            return false;
+        }
+    } else if (handle) {
         done = RunOnPostgres(handle, step.Text, {}, nullptr, error);
-        if (unknown) *unknown = !done && PostgresAnswerLost(handle, error);
     } else if (sqlite3* handle = SqliteHandle(db)) {
         // A failed COMMIT that SQLite answered by rolling back by itself leaves nothing to
         // roll back, and nothing to say about it.
@@ -929,6 +945,36 @@ bool CommitTrans(const CatalogConnection& connection) {
 }
 bool RollbackTrans(const CatalogConnection& connection) {
     return RunTransactionStep(connection, kRollback);
+}
+
+// The server's word on a transaction, asked on its catalog's connection of this thread: one
+// opened anew when the COMMIT's own was closed for want of an answer. A COMMIT whose id did not
+// come either is asked after by its server process, which shows the id while it still runs the
+// transaction; the id learnt goes into commit.
+static PostgresTransactionEnd AskCommitOutcome(UnsureCommit& commit) {
+    // A transaction that wrote nothing changes nothing, however its COMMIT ended.
+    if (commit.IdKnown && commit.TransactionId.empty()) return PostgresTransactionEnd::Committed;
+    SettleReadAhead(commit.ConnectionString);
+    QSqlDatabase db;
+    std::string error;
+    if (!OpenQtConnection(commit.ConnectionString, db, error))
+        return PostgresTransactionEnd::NotKnown;
+    PGconn* handle = PostgresHandle(db);
+    if (!handle) return PostgresTransactionEnd::NotKnown;
+    if (!commit.IdKnown) {
+        CountRoundTrip();
+        commit.TransactionId = PostgresRunningTransaction(handle, commit.BackendPid);
+        commit.IdKnown = !commit.TransactionId.empty();
+        if (!commit.IdKnown) return PostgresTransactionEnd::NotKnown;
+    }
+    CountRoundTrip();
+    return PostgresTransactionStatus(handle, commit.TransactionId);
+}
+
+static CommitOutcome OutcomeOf(PostgresTransactionEnd end) {
+    if (end == PostgresTransactionEnd::Committed) return CommitOutcome::Committed;
+    if (end == PostgresTransactionEnd::Aborted) return CommitOutcome::Aborted;
+    return CommitOutcome::Unknown;
 }
 
 TransactionGuard::TransactionGuard(const CatalogConnection& catalog)
@@ -969,7 +1015,10 @@ bool TransactionGuard::Commit(const std::vector<const CatalogConnection*>& order
             sequence.push_back(&open);
     for (Open* open : sequence) {
         if (!open->InTransaction) continue;
-        if (!RunTransactionStep(open->Catalog, kCommit, &outcomeUnknown_)) {
+        std::optional<UnansweredCommit> unsure;
+        const bool committed = RunTransactionStep(open->Catalog, kCommit, &unsure) ||
+                               (unsure && SettleUnansweredCommit(*unsure));
+        if (!committed) {
             Rollback();
             return false;
         }
@@ -977,6 +1026,37 @@ bool TransactionGuard::Commit(const std::vector<const CatalogConnection*>& order
     }
     began_ = false;
     return true;
+}
+
+// A COMMIT that got no answer, asked after at once: on a connection that has not waited on it
+// (the one it was sent on is closed), while the server is still at it, for as long again as
+// the answer limit. Saved, it counts as done without a word; refused, it is told as the failure
+// it is; still running or not to be asked, the user hears that nobody knows.
+bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered) {
+    UnsureCommit commit = unanswered.Commit;
+    const auto deadline = std::chrono::steady_clock::now() + PostgresAnswerLimit();
+    PostgresTransactionEnd end = AskCommitOutcome(commit);
+    while (end == PostgresTransactionEnd::Running && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        end = AskCommitOutcome(commit);
+    }
+    const CommitOutcome outcome = OutcomeOf(end);
+    if (outcome == CommitOutcome::Committed) return true;
+    // Refused: the server's reason is not known, only that its answer did not come in time.
+    const bool timedOut = unanswered.Error == kPostgresCommitUnknownMessage;
+    if (outcome == CommitOutcome::Aborted) {
+        MsgWarn(timedOut ? kPostgresNoAnswerMessage : unanswered.Error);
+        return false;
+    }
+    outcomeUnknown_ = true;
+    unsure_ = commit;
+    MsgWarn(unanswered.Error);
+    return false;
+}
+
+CommitOutcome SettleUnsureCommit(const UnsureCommit& commit) {
+    UnsureCommit asked = commit;
+    return OutcomeOf(AskCommitOutcome(asked));
 }
 
 void TransactionGuard::Rollback() {

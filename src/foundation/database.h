@@ -17,6 +17,7 @@
 #include "foundation/connection_registry.h"
 #include "foundation/settei2_file.h"
 #include "foundation/state.h"
+#include "foundation/unsure_commit.h"
 
 inline constexpr const char* kDailyCatalog = "株価データ_日次";
 inline constexpr const char* kWeeklyCatalog = "株価データ_週次";
@@ -219,6 +220,8 @@ bool BeginTrans(const CatalogConnection& connection);
 bool CommitTrans(const CatalogConnection& connection);
 bool RollbackTrans(const CatalogConnection& connection);
 
+struct UnansweredCommit;
+
 // A write of more than one statement, on one or more catalogs. It begins on each catalog in
 // the order given and commits only when Commit is called; every other way out (a false
 // result, a thrown error, a cancel) rolls back what is still open when it goes. A catalog
@@ -240,14 +243,23 @@ class TransactionGuard {
     bool IsOpen() const;
     // Commits the catalogs that order names in that order, then the others in begin order;
     // true when every one committed. On a failure the catalogs still open are rolled back.
+    // A COMMIT that the server was sent and never answered is settled here: the server is
+    // asked how it ended, waiting as long again as the answer limit while it still runs it.
+    // Saved, it counts as committed and nothing is said; refused, it is a failure told as
+    // one; still not known, the user is told so (kPostgresCommitUnknownMessage), once.
     bool Commit(const std::vector<const CatalogConnection*>& order = {});
     // Rolls back every catalog still open.
     void Rollback();
-    // After a failed Commit: whether the COMMIT that failed may still have been saved, its
-    // server having been sent it and given no answer.
+    // After a failed Commit: whether the COMMIT that failed may still have been saved, and
+    // which it was. The catalogs committed before it stay committed, those after it were
+    // rolled back; the caller has told the user nothing more, and keeps Unsure to settle it
+    // (SettleUnsureCommit) before it next relies on what that COMMIT wrote.
     bool OutcomeUnknown() const { return outcomeUnknown_; }
+    const UnsureCommit& Unsure() const { return unsure_; }
 
   private:
+    bool SettleUnansweredCommit(const UnansweredCommit& unanswered);
+
     struct Open {
         CatalogConnection Catalog;
         bool InTransaction = false;
@@ -255,6 +267,7 @@ class TransactionGuard {
     std::vector<Open> catalogs_;
     bool began_ = false;
     bool outcomeUnknown_ = false;
+    UnsureCommit unsure_;
 };
 
 // The engine behind the connection string.

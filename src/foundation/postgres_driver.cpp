@@ -554,6 +554,87 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
     return succeeded;
 }
 
+bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string& error) {
+    answer = {};
+    answer.BackendPid = PQbackendPID(handle);
+    // A transaction that failed is rolled back by its COMMIT: there is nothing to ask after.
+    if (PQtransactionStatus(handle) != PQTRANS_INTRANS || !PQenterPipelineMode(handle))
+        return RunOnPostgres(handle, "COMMIT", {}, nullptr, error);
+    // The flush request has the server send the id at once, not with the COMMIT's answer: a
+    // COMMIT that is held past the answer limit leaves the id known.
+    std::string unprepared;
+    const bool sent = SendPostgres(handle, "SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)",
+                                   {}, PostgresAnswer::Text, unprepared) &&
+                      PQsendFlushRequest(handle) &&
+                      SendPostgres(handle, "COMMIT", {}, PostgresAnswer::Text, unprepared);
+    if (!sent) error = PQerrorMessage(handle);
+    if (PQpipelineSync(handle) == 0 || !sent) {
+        if (error.empty()) error = PQerrorMessage(handle);
+        PQexitPipelineMode(handle);
+        return false;
+    }
+    bool timedOut = false;
+    const ResultPtr id = AwaitAnswer(handle, timedOut);
+    if (!timedOut && id && PQresultStatus(id.get()) == PGRES_TUPLES_OK &&
+        PQntuples(id.get()) == 1) {
+        answer.IdKnown = true;
+        if (!PQgetisnull(id.get(), 0, 0)) answer.TransactionId = PQgetvalue(id.get(), 0, 0);
+    }
+    ResultPtr commit(nullptr, &PQclear);
+    if (!timedOut) commit = AwaitAnswer(handle, timedOut);
+    if (timedOut) {
+        error = kPostgresCommitUnknownMessage;
+        return false;
+    }
+    // The first failure is the one to tell: the COMMIT that follows a failed question is
+    // skipped.
+    const PGresult* failed = nullptr;
+    if (!answer.IdKnown) failed = id.get();
+    if (!failed && (!commit || PQresultStatus(commit.get()) != PGRES_COMMAND_OK))
+        failed = commit.get();
+    if (failed || !commit) error = FailureMessage(failed, handle);
+    // The sync's answer ends the pipeline.
+    AwaitAnswer(handle, timedOut);
+    if (!timedOut) PQexitPipelineMode(handle);
+    return error.empty();
+}
+
+std::string PostgresRunningTransaction(PGconn* handle, int backendPid) {
+    // The process shows the 32-bit id; the full one takes the epoch of the ids given out now,
+    // or of the one before when the id lies above where they have come to.
+    RecordsetPtr row;
+    std::string error;
+    if (backendPid == 0 ||
+        !RunOnPostgres(handle,
+                       "SELECT CAST(backend_xid AS TEXT), "
+                       "CAST(pg_snapshot_xmax(pg_current_snapshot()) AS TEXT) "
+                       "FROM pg_stat_activity WHERE pid = ?",
+                       {int64_t{backendPid}}, &row, error) ||
+        !row || row->RecordCount() != 1 || IsNull(row->Row(0).at(0)))
+        return {};
+    const uint64_t id = std::strtoull(FieldText(row->Row(0).at(0)).c_str(), nullptr, 10);
+    const uint64_t next = std::strtoull(FieldText(row->Row(0).at(1)).c_str(), nullptr, 10);
+    constexpr uint64_t kEpoch = uint64_t{1} << 32;
+    uint64_t full = (next & ~(kEpoch - 1)) | id;
+    if (full >= next && full >= kEpoch) full -= kEpoch;
+    return std::to_string(full);
+}
+
+PostgresTransactionEnd PostgresTransactionStatus(PGconn* handle, const std::string& transactionId) {
+    RecordsetPtr row;
+    std::string error;
+    if (!RunOnPostgres(handle, "SELECT CAST(pg_xact_status(CAST(? AS xid8)) AS TEXT)",
+                       {transactionId}, &row, error) ||
+        !row || row->RecordCount() != 1)
+        return PostgresTransactionEnd::NotKnown;
+    const std::string status = FieldText(row->Row(0).at(0));
+    if (status == "committed") return PostgresTransactionEnd::Committed;
+    if (status == "aborted") return PostgresTransactionEnd::Aborted;
+    if (status == "in progress") return PostgresTransactionEnd::Running;
+    // Null: the server no longer keeps the transaction's status.
+    return PostgresTransactionEnd::NotKnown;
+}
+
 bool RunOnPostgres(PGconn* handle, const std::string& statement,
                    const std::vector<FieldValue>& parameters, RecordsetPtr* recordset,
                    std::string& error) {

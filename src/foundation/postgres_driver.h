@@ -99,6 +99,28 @@ class PostgresCall {
 size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& statements,
                              std::string& error, const std::function<void()>& between);
 
+// What a COMMIT learnt of its transaction beside its own answer: the transaction's id on the
+// server, asked for in the same round trip, so that a COMMIT that gets no answer can be asked
+// after on another connection. IdKnown is false when the question got no answer either; an
+// empty id then means the transaction wrote nothing, and a COMMIT of it changes nothing.
+struct PostgresCommitAnswer {
+    bool IdKnown = false;
+    std::string TransactionId;
+    int BackendPid = 0;  // the server process that was sent the COMMIT
+};
+// Runs COMMIT on a connection inside a transaction, the question of the transaction's id sent
+// ahead of it in one pipeline, whose answer the server sends before it starts on the COMMIT.
+// False with the server's message in error, as RunOnPostgres gives it.
+bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string& error);
+
+// The id of the transaction that a server process runs now, asked on another connection to the
+// same server: "" when the process runs none that has one, or is gone.
+std::string PostgresRunningTransaction(PGconn* handle, int backendPid);
+
+// How the server says a transaction ended, asked on a connection of the same server.
+enum class PostgresTransactionEnd { Committed, Aborted, Running, NotKnown };
+PostgresTransactionEnd PostgresTransactionStatus(PGconn* handle, const std::string& transactionId);
+
 // Whether error, as this thread last read it from the server, says the server ended the
 // statement's transaction to break a deadlock with another one.
 bool PostgresDeadlock(const std::string& error);

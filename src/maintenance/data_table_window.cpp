@@ -835,21 +835,21 @@ bool FRM_データ表::SaveChanges() {
 }
 
 // The rows and the issue's summary commit together or not at all: after a failure the
-// rows keep their states, so a second OK writes each of them once. A COMMIT that got no
-// answer may have been saved all the same: the next save first asks the server.
+// rows keep their states, so a second OK writes each of them once. A COMMIT whose end the
+// transaction guard could not learn may have been saved all the same: the next save first
+// asks the server.
 bool FRM_データ表::SaveInTransaction(int firstRow) {
     changedElsewhere_ = false;
     bool saved = false;
-    std::string transactionId;
     {
         TransactionGuard transaction(Database().DailyConnection);
         // A statement that cannot be made (a date the rows cannot name) throws: the save
         // fails like a refused statement, and the guard rolls back what was written.
         IgnoringErrors([&] {
-            saved = transaction.IsOpen() && SettleUnsureSave() && LockIssueRow(transactionId) &&
+            saved = transaction.IsOpen() && SettleUnsureSave() && LockIssueRow() &&
                     WriteDailyRows(firstRow) && UpdateIssueSummary() && transaction.Commit();
         });
-        if (transaction.OutcomeUnknown()) rows_.NoteUnsureSave(firstRow, transactionId);
+        if (transaction.OutcomeUnknown()) rows_.NoteUnsureSave(firstRow, transaction.Unsure());
     }
     if (changedElsewhere_) {
         MsgWarn(kDtChangedElsewhere);
@@ -867,29 +867,19 @@ bool FRM_データ表::SaveInTransaction(int firstRow) {
 
 bool FRM_データ表::SettleUnsureSave() {
     if (!rows_.SaveUnsure()) return true;
-    std::string statement = "SELECT CAST(pg_xact_status(CAST(? AS xid8)) AS TEXT)";
-    RecordsetPtr rs;
-    if (!ExecuteSql(Database().DailyConnection, statement, rs, {rows_.UnsureTransaction()}))
-        return false;
-    const std::string status = FieldText(rs->Row(0).at(0));
-    if (status != "committed" && status != "aborted") return false;
-    rows_.SettleUnsureSave(status == "committed");
+    const CommitOutcome outcome = SettleUnsureCommit(rows_.UnsureSaveCommit());
+    if (outcome == CommitOutcome::Unknown) return false;
+    rows_.SettleUnsureSave(outcome == CommitOutcome::Committed);
     return true;
 }
 
-bool FRM_データ表::LockIssueRow(std::string& transactionId) {
-    // On the server the row comes with the transaction's id, which a COMMIT that gets no
-    // answer is later asked about.
-    const bool server =
-        EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres;
+bool FRM_データ表::LockIssueRow() {
     RecordsetPtr rs;
-    if (!HoldIssueRow(TableIssueId, server ? "CAST(pg_current_xact_id() AS TEXT)" : "銘柄ID", rs))
-        return false;
+    if (!HoldIssueRow(TableIssueId, "銘柄ID", rs)) return false;
     if (rs->RecordCount() == 0) {
         changedElsewhere_ = true;
         return false;
     }
-    if (server) transactionId = FieldText(rs->Row(0).at(0));
     return true;
 }
 

@@ -34,7 +34,8 @@ inline constexpr const char* kDtDeleteQuestion = "選択された日付のﾃﾞ
 // already under a day it adds, or the issue gone: nothing of it is stored, and the rows are
 // read again. Every save of an issue's rows says it in the same words.
 inline constexpr const char* kDtChangedElsewhere = kChangedElsewhereMessage;
-// After a save whose COMMIT got no answer: the next save first asks the server how it ended.
+// After a save whose COMMIT's end is not known: the next save first asks the server how it
+// ended.
 inline constexpr const char* kDtSaveUnsure =
     "ﾃﾞｰﾀが保存されたかどうか分かりません。もう一度更新すると、保存されている内容を確かめてから"
     "書き込みます。";
@@ -125,14 +126,13 @@ class FRM_データ表 : public QDialog {
     void OpenCellEditor();
     void StepIssue(int step);
     bool SaveInTransaction(int firstRow);
-    // Inside the save's transaction, after a save whose COMMIT got no answer (which only a
+    // Inside the save's transaction, after a save whose COMMIT's end is not known (which only a
     // server leaves): the server's word on how that ended. False while it has not ended.
     bool SettleUnsureSave();
     // Inside the save's transaction: the issue's attribute row, locked on a server until the
-    // save ends, so that another PC's deletion of the issue waits for it; and on a server the
-    // transaction's id, to ask after it should its COMMIT get no answer. False, with
+    // save ends, so that another PC's deletion of the issue waits for it. False, with
     // changedElsewhere_ set, when the issue is gone.
-    bool LockIssueRow(std::string& transactionId);
+    bool LockIssueRow();
     // After another PC changed the issue: the rows as stored, with the chart following.
     void ReadIssueAgain();
     void ShowSummaryInList();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "foundation/database.h"
@@ -56,8 +57,28 @@ std::vector<const CatalogConnection*> CatalogsIn(const std::array<Catalog, 3>& o
     return catalogs;
 }
 
-// ChangedElsewhere: another PC had deleted the issue; the user has been told so.
-enum class Deleted { Done, Failed, ChangedElsewhere, Interrupted };
+// ChangedElsewhere: another PC had deleted the issue; the user has been told so. Unsure: a
+// COMMIT's end is not known, which the user has been told.
+enum class Deleted { Done, Failed, ChangedElsewhere, Interrupted, Unsure };
+
+// Whether the issue found gone was deleted by this PC's own deletion whose last COMMIT had no
+// known end: the server, asked now, says it was saved.
+bool GoneByOwnDeletion(const std::string& issueId) {
+    std::optional<UnsureIssueWrite>& kept = IssueJobs().UnsureDeletion;
+    if (!kept || kept->IssueId != issueId) return false;
+    const CommitOutcome outcome = SettleUnsureCommit(kept->Commit);
+    if (outcome != CommitOutcome::Unknown) kept.reset();
+    return outcome == CommitOutcome::Committed;
+}
+
+// The catalogs commit one after another, so an unknown end is one catalog's: those before it
+// are committed, those after it rolled back. Only the daily catalog's decides whether the
+// issue is gone; after any other the issue is still listed, and deleting it again finishes it.
+Deleted UnsureEnd(const TransactionGuard& transactions, const std::string& issueId) {
+    if (transactions.Unsure().ConnectionString == Database().DailyConnection.ConnectionString)
+        IssueJobs().UnsureDeletion = UnsureIssueWrite{transactions.Unsure(), issueId};
+    return Deleted::Unsure;
+}
 
 Deleted DeleteOneIssue(const std::string& issueId) {
     // Whatever is still open when the guard goes is rolled back: an interrupt, a failed
@@ -77,13 +98,15 @@ Deleted DeleteOneIssue(const std::string& issueId) {
                 // The list this job went by is older than the catalogs: it stops here, and
                 // the list is read again as the job ends.
                 transactions.Rollback();
+                if (GoneByOwnDeletion(issueId)) return Deleted::Done;
                 MsgWarn(kChangedElsewhereMessage);
                 return Deleted::ChangedElsewhere;
         }
     }
     QCoreApplication::processEvents();
     if (Progress().CancelRequested == -1) return Deleted::Interrupted;
-    return transactions.Commit(CatalogsIn(kCommitOrder)) ? Deleted::Done : Deleted::Failed;
+    if (transactions.Commit(CatalogsIn(kCommitOrder))) return Deleted::Done;
+    return transactions.OutcomeUnknown() ? UnsureEnd(transactions, issueId) : Deleted::Failed;
 }
 
 void FinishDeletion() {
@@ -156,6 +179,7 @@ void DeleteIssuesLoop() {
                     MsgWarn(kUpdateFailedMessage);
                     return;
                 case Deleted::ChangedElsewhere:
+                case Deleted::Unsure:
                     return;
                 case Deleted::Interrupted:
                     end = LoopEnd::Interrupted;

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "foundation/database.h"
 #include "foundation/issue_edit_queue.h"
@@ -523,21 +524,39 @@ bool FRM_銘柄修正::WriteIssueEdits() {
     applied_.Memo = OneLineForStore(Text(memo_));
     applied_.Watch = GetChuumokuInput();
     if (!StoreChangedFields(e)) return false;
-
-    TextStoreState& stores = TextStores();
-    stores.MemoText = ReplaceIssueValueLine(stores.MemoText, newIssueId_, applied_.Memo);
-    // An empty memo is still a line of its own: the ID and the TAB.
-    if (applied_.Memo.empty()) stores.MemoText += newIssueId_ + "\t\r\n";
-    const std::string watch = applied_.Watch > 0 ? std::to_string(applied_.Watch) : "";
-    stores.ChuumokuText = ReplaceIssueValueLine(stores.ChuumokuText, newIssueId_, watch);
+    KeepInStores(applied_);
     return true;
+}
+
+// The memo and the watch number of a stored apply, in the stores the list and the files at
+// sign-out are made from.
+void FRM_銘柄修正::KeepInStores(const IssueWorkRecord& applied) {
+    TextStoreState& stores = TextStores();
+    stores.MemoText = ReplaceIssueValueLine(stores.MemoText, applied.IssueId, applied.Memo);
+    // An empty memo is still a line of its own: the ID and the TAB.
+    if (applied.Memo.empty()) stores.MemoText += applied.IssueId + "\t\r\n";
+    const std::string watch = applied.Watch > 0 ? std::to_string(applied.Watch) : "";
+    stores.ChuumokuText = ReplaceIssueValueLine(stores.ChuumokuText, applied.IssueId, watch);
+}
+
+// An apply whose COMMIT the guard could not settle, asked after before the window lets it go:
+// saved, the stores and the list follow it as after any apply; otherwise nothing of it counts.
+void FRM_銘柄修正::SettleUnsureApply() {
+    if (!unsureApply_) return;
+    const IssueWorkRecord applied = *std::exchange(unsureApply_, std::nullopt);
+    if (SettleUnsureCommit(unsureCommit_) != CommitOutcome::Committed) return;
+    KeepInStores(applied);
+    SetRSALL();
+    appliedFlag_ = true;
 }
 
 // Writes only the fields this window changed, and only while the row holds them as the
 // window loaded them: another PC's change in between is neither overwritten nor written
 // over. applied_ becomes the row as stored after the write.
 bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
-    // After an apply whose COMMIT got no answer the row holds either what the window loaded
+    // An unsure apply of another issue is settled before this one takes its place.
+    if (unsureApply_ && unsureApply_->IssueId != loaded.IssueId) SettleUnsureApply();
+    // After an apply whose COMMIT's end is not known the row holds either what the window loaded
     // or what that apply wrote: both are this window's own, and a field the user set to one
     // of them may differ from the other, so it is written.
     const IssueWorkRecord* own =
@@ -598,10 +617,11 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
         unsureApply_.reset();
         return true;
     }
-    // A COMMIT that got no answer may have been saved: its own message says so, and the
-    // program's would say that it failed.
+    // A COMMIT whose end the guard could not learn may have been saved: its own message says
+    // so, and the program's would say that it failed.
     if (!transaction.OutcomeUnknown()) return failed();
     unsureApply_ = applied_;
+    unsureCommit_ = transaction.Unsure();
     return false;
 }
 
@@ -620,6 +640,7 @@ void FRM_銘柄修正::StoreEditsInSelection() {
 void FRM_銘柄修正::CloseWindow() {
     if (closing_) return;
     closing_ = true;
+    SettleUnsureApply();
     for (RecordsetPtr* rs : {&marketRecordset_, &industryRecordset_, &candidateRecordset_})
         CloseRecordset(*rs);
     FinishChildDialog(appliedFlag_ ? -1 : 0, &MainFrame(), this);

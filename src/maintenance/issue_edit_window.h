@@ -11,6 +11,7 @@
 
 #include "foundation/recordset.h"
 #include "foundation/state.h"
+#include "foundation/unsure_commit.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -87,6 +88,8 @@ class FRM_銘柄修正 : public QDialog {
     bool CheckTypedTexts();
     bool WriteIssueEdits();
     bool StoreChangedFields(IssueWorkRecord& loaded);
+    static void KeepInStores(const IssueWorkRecord& applied);
+    void SettleUnsureApply();
     bool RefreshAfterApply();
     void StoreEditsInSelection();
 
@@ -128,8 +131,10 @@ class FRM_銘柄修正 : public QDialog {
     std::string newIssueId_;
     // The entry as an apply left its row.
     IssueWorkRecord applied_;
-    // The row an apply left whose COMMIT got no answer: it may have been saved.
+    // The row an apply left whose COMMIT's end is not known: it may have been saved, which its
+    // COMMIT tells when asked.
     std::optional<IssueWorkRecord> unsureApply_;
+    UnsureCommit unsureCommit_;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;

@@ -7,8 +7,18 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+
+#include "foundation/unsure_commit.h"
 
 class FRM_データ表;
+
+// A job's write of one issue whose COMMIT the transaction guard could not settle.
+struct UnsureIssueWrite {
+    UnsureCommit Commit;
+    std::string IssueId;
+};
 
 struct IssueJobState {
     // Selected issues that are not indices, counted before a deletion asks.
@@ -17,6 +27,11 @@ struct IssueJobState {
     // TXT_注目, owns the progress window by it and closes it after the job. The dialog
     // sets it when it opens.
     QPointer<QWidget> ChuumokuDialog;
+    // The watch number written last without a known end: the next job asks after it first.
+    std::optional<UnsureIssueWrite> UnsureWatch;
+    // The issue whose deletion's last COMMIT, the daily catalog's, ended unknown: a later
+    // deletion that finds it gone asks whether that was its own.
+    std::optional<UnsureIssueWrite> UnsureDeletion;
 };
 
 IssueJobState& IssueJobs();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <optional>
+#include <utility>
 
 #include "foundation/database.h"
 #include "foundation/issue_edit_queue.h"
@@ -49,7 +51,8 @@ std::string DialogNumber() {
     return box ? ChuumokuNumberText(box->text().toStdString()) : std::string();
 }
 
-enum class Written { Committed, Failed, Interrupted, IssueGone };
+// Unsure: the COMMIT's end is not known, which the user has been told; the next job asks.
+enum class Written { Committed, Failed, Interrupted, IssueGone, Unsure };
 
 // Steps 1 to 5 for one issue: the queued watch edit written to its attribute row inside
 // the transaction, the cancel looked at, the commit, the count.
@@ -82,11 +85,36 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
         MsgInfo(kJobInterruptedMessage);
         return Written::Interrupted;
     }
-    if (!transaction.Commit()) return failed();
+    if (!transaction.Commit()) {
+        if (!transaction.OutcomeUnknown()) return failed();
+        IssueJobs().UnsureWatch = UnsureIssueWrite{transaction.Unsure(), issueId};
+        return Written::Unsure;
+    }
     StepProgress(mode);
     // A cancelled number leaves the cell empty rather than showing 0.
     if (mode == kChuumokuCancel) IssueEdits().EditQueue.back().Value.clear();
     return Written::Committed;
+}
+
+// The watch number written last whose COMMIT's end was not known, asked after before the next
+// job: saved, the store and the list show the number the row holds, as after any job (another
+// window may have written the row since); refused, nothing of it counts.
+void SettleUnsureWatch() {
+    std::optional<UnsureIssueWrite>& kept = IssueJobs().UnsureWatch;
+    if (!kept) return;
+    const CommitOutcome outcome = SettleUnsureCommit(kept->Commit);
+    if (outcome == CommitOutcome::Unknown) return;
+    const std::string issueId = std::exchange(kept, std::nullopt)->IssueId;
+    if (outcome != CommitOutcome::Committed) return;
+    std::string statement = "SELECT 注目 FROM TBL銘柄属性 WHERE 銘柄ID = ?";
+    RecordsetPtr row;
+    if (!ExecuteSql(Database().DailyConnection, statement, row, {issueId}) ||
+        row->RecordCount() != 1)
+        return;
+    const std::string watch = row->Text(0);
+    ClearEditQueue();
+    QueueIssueEdit(kField注目, kWatchGridColumn, watch == "0" ? "" : watch);
+    ApplyEditsToMainGrid(IssueEdits().EditQueue, issueId);
 }
 
 ChuumokuJobEnd EndOf(Written written) {
@@ -146,6 +174,7 @@ void SetChuumokuForSelection(int mode, bool singleIssue, int32_t count) {
     const std::string value = registering ? DialogNumber() : "0";
     // The dialog let only a valid number through; without one nothing is written.
     if (value.empty()) return;
+    SettleUnsureWatch();
     QWidget* dialog = IssueJobs().ChuumokuDialog;
     QWidget* owner = registering ? dialog : static_cast<QWidget*>(&MainFrame());
     QWidget* progress = &ProgressWindow();

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <string>
+#include <utility>
 
 #include "analysis/lines_editing.h"
 #include "analysis/lines_geometry.h"
@@ -345,16 +346,17 @@ void SaveShasenKanmonEdits() {
         std::array<KanmonRec, 4> work{};
         // A save rolls back as a whole, so the user is told that the update failed, after the
         // engine's own words, and nothing more: the edit stays on for another try.
-        const bool saved =
-            SaveShasenDB(record, issueId, view) && SaveKanmonDB(overlay, issueId, work, view);
-        // An issue that another PC deleted keeps nothing: the chart shows again what is
-        // stored, and the edit ends, as no later save could keep it either.
-        const bool gone = !saved && SaveFoundIssueGone();
-        if (!saved && !gone) {
+        const LinesSaved saved = SaveShasenKanmonDB(record, overlay, issueId, work, view);
+        if (saved == LinesSaved::Failed) {
             MsgWarn(kUpdateFailedMessage);
             return;
         }
-        if (gone) MsgWarn(kChangedElsewhereMessage);
+        // A save whose end is not known has been told as such. The edit stays on: the next
+        // save stores what the chart shows, however that one ended.
+        if (saved == LinesSaved::Unsure) return;
+        // An issue that another PC deleted keeps nothing: the chart shows again what is
+        // stored, and the edit ends, as no later save could keep it either.
+        if (saved == LinesSaved::IssueGone) MsgWarn(kChangedElsewhereMessage);
         if (!LoadShasenKanmon(record, issueId)) {
             MsgInfo(kInterrupted);
             return;
@@ -368,7 +370,12 @@ void SaveShasenKanmonEdits() {
 void DiscardShasenKanmonEdits() {
     if (const int32_t kind = EditedChartKind()) {
         SeriesRecord& record = RecordOfChart(kind);
-        RestoreShasenSet(record.ShasenSlots);
+        // After a save of this edit whose end was not known, the catalog may hold it: the chart
+        // shows what is stored rather than what the edit began with.
+        std::string issueId;
+        const bool unsure = std::exchange(LinesStorage().SaveUnsure, false);
+        if (!unsure || !GetCurrentIssueId(issueId) || !LoadShasenKanmon(record, issueId))
+            RestoreShasenSet(record.ShasenSlots);
         // The barriers were changed only in their shapes: placing them again undoes that.
         PlaceShasenKanmonShapes(OverlayOf(kind), record, PaneWidthOf(kind));
         RepaintOverlay(kind);

@@ -1,4 +1,100 @@
-// ctest-labels: db integrity pg
+// ctest-labels: db integrity edges pg
+#include <chrono>
+#include <thread>
+
+#include "foundation/postgres_driver.h"
+#include "foundation/round_trips.h"
 #include "foundation/transaction_guard_cases.h"
+#include "support/held_commit.h"
+#include "support/other_pc.h"
+#include "support/stopped_backend.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, TransactionGuardTest, testing::Values(TestEngine::Postgres));
+
+// The server holds the guard's first COMMIT, the monthly catalog's, past the answer limit, and
+// the guard asks it how that ended. Saved, the write counts as committed, with no word, and the
+// daily catalog commits after it. Refused, it is a failure told as one. Not known while the
+// guard waits, the user is told so, the daily catalog rolls back, and the caller can ask again
+// once the server has ended it. No catalog is left inside a transaction. The transaction's
+// id, which the guard asks after, comes with the COMMIT's own round trip: a write that commits
+// often pays no wait for it.
+TEST_P(TransactionGuardTest, AHeldCommitIsSettledByAskingTheServer) {
+    const CatalogConnection& daily = Database().DailyConnection;
+    const CatalogConnection& monthly = Database().MonthlyConnection;
+    {
+        TransactionGuard transaction({&daily, &monthly});
+        ASSERT_TRUE(SetMemo("committed"));
+        const uint64_t before = RoundTripCount();
+        EXPECT_TRUE(transaction.Commit());
+        EXPECT_EQ(RoundTripCount() - before, 2u) << "one COMMIT a catalog";
+    }
+    for (const HeldCase& held : kHeldCases) {
+        SCOPED_TRACE(held.What);
+        const bool saved = held.End == HeldEnd::Saved;
+        const bool settled = held.For == HeldFor::Briefly;
+        ASSERT_TRUE(SetMemo("before"));
+        ScriptedSink sink;
+        if (!settled)
+            sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        else if (!saved)
+            sink.Expect(MsgKind::Warn, kPostgresNoAnswerMessage);
+        UnsureCommit unsure;
+        {
+            HeldCommit hold(monthly, "TBL月次", "UPDATE", held);
+            TransactionGuard transaction({&daily, &monthly});
+            ASSERT_TRUE(transaction.IsOpen());
+            ASSERT_TRUE(SetMemo("held"));
+            ASSERT_TRUE(Run(monthly, "UPDATE TBL月次 SET 出来高 = 出来高 WHERE 銘柄ID = ?", {id_}));
+            bool committed = false;
+            hold.Act([&] { committed = transaction.Commit({&monthly}); });
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), settled && saved ? 0u : 1u);
+            EXPECT_EQ(committed, settled && saved);
+            EXPECT_EQ(transaction.OutcomeUnknown(), !settled);
+            EXPECT_FALSE(transaction.IsOpen());
+            EXPECT_FALSE(AnyInsideTransaction());
+            unsure = transaction.Unsure();
+        }
+        EXPECT_EQ(Memo(), settled && saved ? "held" : "before");
+        if (!settled) {
+            EXPECT_EQ(unsure.ConnectionString, monthly.ConnectionString);
+            EXPECT_EQ(SettleUnsureCommit(unsure),
+                      saved ? CommitOutcome::Committed : CommitOutcome::Aborted);
+        }
+    }
+    ExpectTheNextWriteWorks();
+}
+
+// A server process stopped before it answered anything of the COMMIT, the question of the
+// transaction's id beside it included: the guard learns the id from the process, which still
+// runs the transaction, and tells the user that nobody knows yet. Once the process has run
+// again and ended, the caller learns how.
+TEST_P(TransactionGuardTest, ACommitToAStoppedServerProcessCanBeAskedAfterLater) {
+    const CatalogConnection& daily = Database().DailyConnection;
+    UnsureCommit unsure;
+    {
+        TransactionGuard transaction(daily);
+        ASSERT_TRUE(SetMemo("stopped"));
+        StoppedBackend stopped(static_cast<pid_t>(BackendPid(daily)));
+        ASSERT_TRUE(stopped.Stopped());
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        PostgresAnswerLimit() = std::chrono::milliseconds(700);
+        EXPECT_FALSE(transaction.Commit());
+        PostgresAnswerLimit() = kPostgresAnswerLimit;
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_TRUE(transaction.OutcomeUnknown());
+        unsure = transaction.Unsure();
+        EXPECT_TRUE(unsure.IdKnown);
+        EXPECT_FALSE(unsure.TransactionId.empty());
+        EXPECT_EQ(SettleUnsureCommit(unsure), CommitOutcome::Unknown) << "still stopped";
+    }
+    CommitOutcome outcome = CommitOutcome::Unknown;
+    for (int tries = 0; tries < 100 && outcome == CommitOutcome::Unknown; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        outcome = SettleUnsureCommit(unsure);
+    }
+    ASSERT_NE(outcome, CommitOutcome::Unknown);
+    EXPECT_EQ(Memo(), outcome == CommitOutcome::Committed ? "stopped" : "before");
+    ExpectTheNextWriteWorks();
+}

@@ -1,106 +1,24 @@
 // ctest-labels: datatable edges pg
 // The data table at the edges of what it stores, on PostgreSQL; and a save whose COMMIT got
 // no answer, which only a server gives (a SQLite COMMIT always says how it ended).
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include "data_table_edges_cases.h"
-#include "foundation/connection_registry.h"
 #include "foundation/issue_edit_queue.h"
 #include "foundation/postgres_driver.h"
+#include "support/held_commit.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, DataTableTest, testing::Values(TestEngine::Postgres));
 
 namespace {
 
-void RunDaily(const std::string& statement) {
-    std::string text = statement;
-    RecordsetPtr rs;
-    EXPECT_TRUE(ExecuteSql(Database().DailyConnection, text, rs)) << statement;
-}
-
-double DailyNumber(const std::string& statement, const std::vector<FieldValue>& parameters = {}) {
-    std::string text = statement;
-    RecordsetPtr rs;
-    EXPECT_TRUE(ExecuteSql(Database().DailyConnection, text, rs, parameters)) << statement;
-    return rs ? rs->Number(0) : -1;
-}
-
-// The COMMIT of the next transaction that inserts a daily row runs body on the server.
-void HoldCommitOfInsertsBy(const std::string& body) {
-    RunDaily(
-        "CREATE OR REPLACE FUNCTION held_commit() RETURNS trigger LANGUAGE plpgsql AS $$ "
-        "BEGIN " +
-        body + " END $$");
-    RunDaily("DROP TRIGGER IF EXISTS held_commit ON TBL日次");
-    RunDaily(
-        "CREATE CONSTRAINT TRIGGER held_commit AFTER INSERT ON TBL日次 DEFERRABLE INITIALLY "
-        "DEFERRED FOR EACH ROW EXECUTE FUNCTION held_commit()");
-}
-
-// The COMMIT of the next transaction that inserts a daily row is held by the server for
-// hold seconds, then ends as end says: "RETURN NULL;" saves it, a RAISE refuses it.
-void HoldCommitOfInserts(const char* end, int hold) {
-    HoldCommitOfInsertsBy("PERFORM pg_sleep(" + std::to_string(hold) + "); " + end);
-}
-
-// A lock that a session of its own holds until the test lets it go. A COMMIT held until it is
-// let go stays unanswered for as long as the test needs, however loaded the machine is.
-class HeldLock {
-  public:
-    static constexpr int64_t kKey = 7209;
-
-    HeldLock() : connection_(Database().DailyConnection.ConnectionString) {
-        holder_ = std::thread([this] {
-            std::string error;
-            taken_ = RunCatalogSql(connection_, "SELECT CAST(pg_advisory_lock(?) AS TEXT)", {kKey},
-                                   nullptr, error);
-            held_ = true;
-            while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            DisconnectAllCatalogs();
-        });
-        while (!held_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_TRUE(taken_);
-    }
-    ~HeldLock() {
-        Release();
-        holder_.join();
-    }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-    void Release() { released_ = true; }
-
-  private:
-    std::string connection_;
-    std::atomic<bool> taken_ = false;
-    std::atomic<bool> held_ = false;
-    std::atomic<bool> released_ = false;
-    std::thread holder_;
-};
-
-// OK pressed while the server holds the COMMIT past the answer limit: the save cannot tell
-// how it ended. With wait, returns once the server has ended it, the hold removed.
-void SaveWithHeldCommit(FRM_データ表& window, ScriptedSink& sink, std::chrono::milliseconds limit,
-                        bool wait = true) {
-    const double server = DailyNumber("SELECT pg_backend_pid()");
-    PostgresAnswerLimit() = limit;
+// OK pressed while the server holds the save's COMMIT past the answer limit and past the
+// program's wait for it: the save cannot tell how it ended.
+void SaveWithHeldCommit(FRM_データ表& window, ScriptedSink& sink, const HeldCommit& held) {
     sink.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
         .Expect(MsgKind::Warn, kPostgresCommitUnknownMessage)
         .Expect(MsgKind::Warn, kDtSaveUnsure);
-    window.CMD_OK_Click();
-    PostgresAnswerLimit() = kPostgresAnswerLimit;
+    held.Act([&] { window.CMD_OK_Click(); });
     EXPECT_TRUE(sink.AllShown());
     ASSERT_TRUE(window.isVisible());
-    if (!wait) return;
-    // The server process ends once it has dealt with the COMMIT.
-    for (int tries = 0; tries < 100; ++tries) {
-        if (DailyNumber("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {server}) == 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    RunDaily("DROP TRIGGER held_commit ON TBL日次");
 }
 
 // The stored rows of an issue, newest first: 日付, 始値, 高値, 安値, 終値, 出来高.
@@ -140,18 +58,19 @@ std::vector<std::vector<FieldValue>> ShownRows(const FRM_データ表& window) {
 TEST_P(DataTableTest, ASaveWhoseCommitGotNoAnswerCanBeSavedAgain) {
     const struct {
         const char* what;
-        const char* end;  // how the held COMMIT ends on the server
+        HeldEnd end;  // how the held COMMIT ends on the server
         int storedAfter;
-    } cases[] = {{"saved", "RETURN NULL;", 2}, {"refused", "RAISE EXCEPTION 'refused';", 1}};
+    } cases[] = {{"saved", HeldEnd::Saved, 2}, {"refused", HeldEnd::Refused, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105",
             {std::string(kOneRowIssue)});
-        HoldCommitOfInserts(c.end, 3);
+        HeldCommit held(Database().DailyConnection, "TBL日次", "INSERT", c.end, HeldFor::Long);
         WithIssueTable(kOneRowIssue, [&](FRM_データ表& window) {
             window.CMD_Add_Click();
             TypeValue(window, 1, kDtColClose, "530");
-            SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(1500));
+            SaveWithHeldCommit(window, sink_, held);
+            held.End();
             EXPECT_EQ(StoredCount(kOneRowIssue), c.storedAfter);
             TypeValue(window, 1, kDtColClose, "540");
             sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
@@ -216,10 +135,12 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
     };
     // The first save adds the row 2024/01/06, close 530; the server holds its COMMIT.
     const auto firstSave = [&](FRM_データ表& window, bool committed) {
-        HoldCommitOfInserts(committed ? "RETURN NULL;" : "RAISE EXCEPTION 'refused';", 2);
+        HeldCommit held(Database().DailyConnection, "TBL日次", "INSERT",
+                        committed ? HeldEnd::Saved : HeldEnd::Refused, HeldFor::Long);
         window.CMD_Add_Click();
         TypeValue(window, 1, kDtColClose, "530");
-        SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(700));
+        SaveWithHeldCommit(window, sink_, held);
+        held.End();
         ASSERT_EQ(StoredCount(id), committed ? 2 : 1);
     };
     for (const bool committed : {true, false}) {
@@ -264,25 +185,22 @@ TEST_P(DataTableTest, TheSaveAfterAnUnansweredCommitStoresWhatTheWindowShows) {
 
 // Saved again while the server still holds the first COMMIT: the save cannot yet know what
 // is stored, says so, and writes nothing; once the server has ended it, the next save works.
+// The test lets the COMMIT go, however loaded the machine is.
 TEST_P(DataTableTest, ASaveWhileTheUnansweredCommitRunsWaitsForIt) {
     const std::string id = kOneRowIssue;
-    HeldLock lock;
-    HoldCommitOfInsertsBy("PERFORM pg_advisory_xact_lock(" + std::to_string(HeldLock::kKey) +
-                          "); RETURN NULL;");
+    HeldCommit held(Database().DailyConnection, "TBL日次", "INSERT", HeldEnd::Saved, HeldFor::Long);
     WithIssueTable(id, [&](FRM_データ表& window) {
         window.CMD_Add_Click();
         TypeValue(window, 1, kDtColClose, "530");
-        SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(700), false);
+        SaveWithHeldCommit(window, sink_, held);
         window.DeleteRows(1, 1);
         sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
             .Expect(MsgKind::Warn, kDtSaveUnsure);
         window.CMD_OK_Click();
         EXPECT_TRUE(window.isVisible());
-        lock.Release();
-        for (int tries = 0; tries < 100 && StoredCount(id) < 2; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(StoredCount(id), 1) << "the first COMMIT still runs";
+        held.End();
         ASSERT_EQ(StoredCount(id), 2) << "the held COMMIT saved the row";
-        Run("DROP TRIGGER held_commit ON TBL日次");
         sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
         window.CMD_OK_Click();
         EXPECT_FALSE(window.isVisible());
@@ -307,11 +225,13 @@ TEST_P(DataTableTest, TheListFollowsASaveWhoseCommitGotNoAnswer) {
             {id});
         SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
         SelectionWindow().Grid().SetTextMatrix(row, 7, "5");
-        HoldCommitOfInserts("RETURN NULL;", 2);
+        HeldCommit held(Database().DailyConnection, "TBL日次", "INSERT", HeldEnd::Saved,
+                        HeldFor::Long);
         WithIssueTable(id, [&](FRM_データ表& window) {
             window.CMD_Add_Click();
             TypeValue(window, 1, kDtColClose, "530");
-            SaveWithHeldCommit(window, sink_, std::chrono::milliseconds(700));
+            SaveWithHeldCommit(window, sink_, held);
+            held.End();
             ASSERT_EQ(StoredCount(id), 2);
             user(window);
             sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
@@ -322,5 +242,46 @@ TEST_P(DataTableTest, TheListFollowsASaveWhoseCommitGotNoAnswer) {
         EXPECT_EQ(StoredSummary(id).at(1), FieldValue{530.0});
         EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
         EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 7), "20");
+    }
+}
+
+// The server holds the save's COMMIT past the answer limit and ends it while the program asks
+// how it ended. Saved, the save is done as any other: the window closes and the list shows the
+// new summary, with no word. Refused, it failed as any other, told as such, and the next OK
+// saves the rows the window shows.
+TEST_P(DataTableTest, ASaveWhoseCommitEndsWhileAskedAfterIsDoneOrFailedAsAnyOther) {
+    const std::string id = kOneRowIssue;
+    const int row = ListRowOf(id);
+    for (const HeldCase& held : kHeldCases) {
+        if (held.For != HeldFor::Briefly) continue;
+        SCOPED_TRACE(held.What);
+        const bool refused = held.End == HeldEnd::Refused;
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105", {id});
+        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?",
+            {id});
+        SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
+        HeldCommit hold(Database().DailyConnection, "TBL日次", "INSERT", held);
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            window.CMD_Add_Click();
+            TypeValue(window, 1, kDtColClose, "530");
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            if (refused)
+                sink_.Expect(MsgKind::Warn, kPostgresNoAnswerMessage)
+                    .Expect(MsgKind::Warn, kUpdateFailedMessage);
+            hold.Act([&] { window.CMD_OK_Click(); });
+            EXPECT_TRUE(sink_.AllShown());
+            EXPECT_EQ(window.isVisible(), refused);
+            if (!refused) return;
+            EXPECT_EQ(StoredCount(id), 1);
+            EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "510");
+            hold.End();
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            window.CMD_OK_Click();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(StoredRow(id, 20240106).at(3), FieldValue{530.0});
+        EXPECT_EQ(StoredSummary(id).at(1), FieldValue{530.0});
+        EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
     }
 }

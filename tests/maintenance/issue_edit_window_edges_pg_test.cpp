@@ -1,42 +1,26 @@
 // ctest-labels: maintenance issueattr edges pg
-#include <chrono>
-#include <thread>
+#include <memory>
 
 #include "foundation/postgres_driver.h"
 #include "issue_edit_window_edges_cases.h"
+#include "support/held_commit.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, IssueAttributes, testing::Values(TestEngine::Postgres));
 
 // An apply whose COMMIT the server holds past the answer limit.
 class HeldApply : public IssueAttributes {
   protected:
-    // The COMMIT of the next apply of an attribute row is held for three seconds, then ends
-    // as end says: "RETURN NULL;" saves it, a RAISE refuses it.
-    static void HoldNextCommit(const char* end) {
-        Daily(std::string("CREATE OR REPLACE FUNCTION held_commit() RETURNS trigger LANGUAGE "
-                          "plpgsql AS $$ BEGIN PERFORM pg_sleep(3); ") +
-              end + " END $$");
-        Daily("DROP TRIGGER IF EXISTS held_commit ON TBL銘柄属性");
-        Daily(
-            "CREATE CONSTRAINT TRIGGER held_commit AFTER UPDATE ON TBL銘柄属性 DEFERRABLE "
-            "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION held_commit()");
+    // The hold of the next apply's COMMIT: its write of the attribute row holds it.
+    static std::unique_ptr<HeldCommit> HoldNextCommit(HeldEnd end, HeldFor length) {
+        return std::make_unique<HeldCommit>(Database().DailyConnection, "TBL銘柄属性", "UPDATE",
+                                            end, length);
     }
-    // 適用 pressed while the COMMIT is held; returns once the server has ended it, the hold
-    // removed.
-    static void ApplyHeld(ScriptedSink& sink) {
-        const double server = Daily("SELECT pg_backend_pid()")->Number(0);
-        PostgresAnswerLimit() = std::chrono::milliseconds(1500);
+    // 適用 pressed while the COMMIT is held past the program's wait for it; returns once the
+    // server has ended it, the hold removed.
+    static void ApplyHeld(ScriptedSink& sink, HeldCommit& held) {
         sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
-        Press("CMD_適用");
-        PostgresAnswerLimit() = kPostgresAnswerLimit;
-        // The server process ends once it has dealt with the COMMIT.
-        for (int wait = 0; wait < 100; ++wait) {
-            if (Daily("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {server})->Number(0) ==
-                0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        Daily("DROP TRIGGER held_commit ON TBL銘柄属性");
+        held.Act([] { Press("CMD_適用"); });
+        held.End();
     }
 };
 
@@ -48,18 +32,17 @@ INSTANTIATE_TEST_SUITE_P(Postgres, HeldApply, testing::Values(TestEngine::Postgr
 TEST_P(HeldApply, AnApplyWhoseCommitGotNoAnswerCanBeAppliedAgain) {
     const struct {
         const char* what;
-        const char* end;  // how the held COMMIT ends on the server
-    } cases[] = {{"saved", "RETURN NULL;"}, {"refused", "RAISE EXCEPTION 'refused';"}};
+        HeldEnd end;  // how the held COMMIT ends on the server
+    } cases[] = {{"saved", HeldEnd::Saved}, {"refused", HeldEnd::Refused}};
     int row = 5;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string id = IdOfRow(row);
-        HoldNextCommit(c.end);
         ASSERT_NE(Open(row, row), nullptr);
         ++row;
         Type("TXT_メモ", "一度目");
         ScriptedSink sink;
-        ApplyHeld(sink);
+        ApplyHeld(sink, *HoldNextCommit(c.end, HeldFor::Long));
         Type("TXT_メモ", "二度目");
         SetWatch(true, "9");
         Press("CMD_OK");
@@ -74,12 +57,11 @@ TEST_P(HeldApply, AnApplyWhoseCommitGotNoAnswerCanBeAppliedAgain) {
 // After such an apply the user puts back what the window loaded: the next apply stores it,
 // however the held COMMIT ended, and the window shows it.
 TEST_P(HeldApply, TheLoadedTextPutBackAfterAnUnansweredApplyIsStored) {
-    const char* const ends[] = {"RETURN NULL;", "RAISE EXCEPTION 'refused';"};
+    const HeldEnd ends[] = {HeldEnd::Saved, HeldEnd::Refused};
     int row = 5;
-    for (const char* end : ends) {
-        SCOPED_TRACE(end);
+    for (const HeldEnd end : ends) {
+        SCOPED_TRACE(end == HeldEnd::Saved ? "saved" : "refused");
         const std::string id = IdOfRow(row);
-        HoldNextCommit(end);
         ASSERT_NE(Open(row, row), nullptr);
         ++row;
         const std::string memo = TextOf("TXT_メモ");
@@ -87,7 +69,7 @@ TEST_P(HeldApply, TheLoadedTextPutBackAfterAnUnansweredApplyIsStored) {
         Type("TXT_メモ", "一度目");
         SetWatch(true, "9");
         ScriptedSink sink;
-        ApplyHeld(sink);
+        ApplyHeld(sink, *HoldNextCommit(end, HeldFor::Long));
         Type("TXT_メモ", memo);
         SetWatch(watch != "0", watch == "0" ? "" : watch);
         Press("CMD_適用");
@@ -97,5 +79,52 @@ TEST_P(HeldApply, TheLoadedTextPutBackAfterAnUnansweredApplyIsStored) {
         EXPECT_EQ(Stored(id)[1], watch);
         EXPECT_EQ(TextOf("TXT_メモ"), memo);
         Press("CMD_cancel");
+    }
+}
+
+// 適用 or OK whose COMMIT the server holds past the answer limit. Once the window knows the
+// apply was saved, at once or when it closes, the memo and watch stores and the list follow it
+// as after any apply, without a word; refused, it is a failure told as one, and nothing of it
+// counts anywhere.
+TEST_P(HeldApply, TheStoresFollowAHeldApplyOnceItIsKnownToBeSaved) {
+    const char* const buttons[] = {"CMD_適用", "CMD_OK"};
+    int row = 5;
+    for (const HeldCase& held : kHeldCases) {
+        for (const char* button : buttons) {
+            SCOPED_TRACE(std::string(held.What) + ", " + button);
+            const bool saved = held.End == HeldEnd::Saved;
+            const bool settled = held.For == HeldFor::Briefly;
+            const std::string id = IdOfRow(row);
+            ASSERT_NE(Open(row, row), nullptr);
+            ++row;
+            const std::vector<std::string> before = Stored(id);
+            const std::string memo = FindMemo(id);
+            const std::string watch = FindChuumoku(id);
+            Type("TXT_メモ", "保留の後");
+            SetWatch(true, "33");
+            ScriptedSink sink;
+            if (!settled)
+                sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+            else if (!saved)
+                sink.Expect(MsgKind::Warn, kPostgresNoAnswerMessage)
+                    .Expect(MsgKind::Warn, kUpdateFailedMessage);
+            const std::unique_ptr<HeldCommit> hold = HoldNextCommit(held.End, held.For);
+            hold->Act([&] { Press(button); });
+            EXPECT_TRUE(sink.AllShown());
+            const bool closed = std::string(button) == "CMD_OK" && settled && saved;
+            EXPECT_EQ(IssueEditWindow() == nullptr, closed);
+            if (settled) {
+                EXPECT_EQ(FindMemo(id), saved ? "保留の後" : memo);
+            }
+            hold->End();
+            if (!closed) Press("CMD_cancel");
+            EXPECT_EQ(IssueEditWindow(), nullptr);
+            EXPECT_EQ(sink.Shown().size(), settled && saved ? 0u : settled ? 2u : 1u);
+            EXPECT_EQ(Stored(id)[4], saved ? "保留の後" : before[4]);
+            EXPECT_EQ(Stored(id)[1], saved ? "33" : before[1]);
+            EXPECT_EQ(FindMemo(id), saved ? "保留の後" : memo);
+            EXPECT_EQ(FindChuumoku(id), saved ? "33" : watch);
+            EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), saved ? "33" : watch);
+        }
     }
 }

@@ -250,7 +250,8 @@ TEST_F(BarrierPanelTest, AScrollOrAResizeKeepsAnUnsavedBarrierUntilClose) {
     EXPECT_FALSE(Band(1).Visible);
 }
 
-TEST_F(BarrierPanelTest, AFailingBarrierSaveKeepsTheSavedLinesAndThePanel) {
+// The lines and barriers are saved in one transaction: the lines go back with the barriers.
+TEST_F(BarrierPanelTest, AFailingBarrierSaveKeepsThePanelAndStoresNeitherLinesNorBarriers) {
     Open(5);
     window->MenuItem("MNU_斜線")->trigger();
     Click(Record().Count - 5);
@@ -264,9 +265,10 @@ TEST_F(BarrierPanelTest, AFailingBarrierSaveKeepsTheSavedLinesAndThePanel) {
     EXPECT_TRUE(sink.AllShown());
     EXPECT_EQ(sink.Shown().size(), 2u) << "the engine's words and the program's, once each";
     EXPECT_TRUE(ShasenKanmonEditing());
-    EXPECT_EQ(StoredSlots(101), std::vector<int>{3});
+    EXPECT_TRUE(StoredSlots(101).empty());
     EXPECT_TRUE(StoredBarriers(101).empty());
     EXPECT_TRUE(Band(1).Visible);
+    EXPECT_EQ(Record().ShasenSlots[3].UpperRightIndex, Record().Count - 5);
 }
 
 }  // namespace

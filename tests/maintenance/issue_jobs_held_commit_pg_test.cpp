@@ -1,0 +1,132 @@
+// ctest-labels: maintenance issuejobs edges pg
+// The watch-number and deletion jobs when the server holds an issue's COMMIT past the answer
+// limit, which only a server does (a SQLite COMMIT always says how it ended). Once the job
+// knows the COMMIT saved the issue's write, that write counts as any other: in the watch store,
+// the list and the job's end; refused, it is a failure told as one.
+#include "foundation/issue_edit_queue.h"
+#include "foundation/postgres_driver.h"
+#include "foundation/text_stores.h"
+#include "issue_jobs_fixture.h"
+#include "support/held_commit.h"
+
+namespace {
+
+class HeldJobCommit : public IssueJobsTest {
+  protected:
+    static std::string StoredWatch(const std::string& issueId) {
+        RecordsetPtr rs = Daily("SELECT 注目 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {issueId});
+        return rs->RecordCount() == 1 ? rs->Text(0) : "(missing)";
+    }
+    // The boxes of a job whose one issue's COMMIT was held, after its question.
+    static void ExpectHeldEnd(ScriptedSink& sink, const HeldCase& held) {
+        if (held.For == HeldFor::Long)
+            sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        else if (held.End == HeldEnd::Refused)
+            sink.Expect(MsgKind::Warn, kPostgresNoAnswerMessage)
+                .Expect(MsgKind::Warn, kUpdateFailedMessage);
+        else
+            sink.Expect(MsgKind::Info, kJobDoneMessage);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Postgres, HeldJobCommit, testing::Values(TestEngine::Postgres));
+
+// A number whose COMMIT the job cannot settle reaches the store when the next job learns that
+// it was saved.
+TEST_P(HeldJobCommit, AHeldWatchNumberReachesTheStoreOnceItIsKnownToBeSaved) {
+    int row = 5;
+    for (const HeldCase& held : kHeldCases) {
+        SCOPED_TRACE(held.What);
+        const bool saved = held.End == HeldEnd::Saved;
+        const std::string id = IdOfRow(row);
+        const std::string next = IdOfRow(row + 1);
+        row += 2;
+        const std::string shown = FindChuumoku(id);
+        const std::string stored = StoredWatch(id);
+        SelectRows(RowOfIssue(id), RowOfIssue(id));
+        ScriptedSink sink;
+        sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？");
+        ExpectHeldEnd(sink, held);
+        {
+            HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "UPDATE", held);
+            hold.Act([] { RegisterWatchNumber("33"); });
+            EXPECT_TRUE(sink.AllShown());
+            if (held.For == HeldFor::Briefly) {
+                EXPECT_EQ(FindChuumoku(id), saved ? "33" : shown);
+            }
+        }
+        EXPECT_EQ(StoredWatch(id), saved ? "33" : stored);
+        // The next job, on another issue, first asks how the unsure one ended.
+        SelectRows(RowOfIssue(next), RowOfIssue(next));
+        sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？")
+            .Expect(MsgKind::Info, kJobDoneMessage);
+        RegisterWatchNumber("2");
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(FindChuumoku(id), saved ? "33" : shown);
+        EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), saved ? "33" : shown);
+        EXPECT_EQ(FindChuumoku(next), "2");
+    }
+}
+
+// The catalogs of a deletion commit one after another, weekly and monthly before daily. A held
+// COMMIT that is known saved counts as committed and the next catalog commits; refused, or not
+// known, the catalogs after it roll back. The issue counts as deleted only once the daily
+// catalog's COMMIT is known saved; otherwise it stays listed, and deleting it again finishes it,
+// as this PC's own deletion, not another PC's.
+TEST_P(HeldJobCommit, AHeldDeletionCountsOnlyOnceItsLastCommitIsKnownToBeSaved) {
+    using Catalog = CatalogConnection DatabaseState::*;
+    const struct {
+        const char* what;
+        Catalog catalog;
+        const char* table;
+        bool last;
+    } holds[] = {
+        {"the weekly catalog's COMMIT, the first", &DatabaseState::WeeklyConnection, "TBL週次",
+         false},
+        {"the daily catalog's COMMIT, the last", &DatabaseState::DailyConnection, "TBL銘柄属性",
+         true},
+    };
+    std::vector<std::string> ids;
+    for (int row = 5; row < 5 + 2 * static_cast<int>(std::size(kHeldCases)); ++row)
+        ids.push_back(IdOfRow(row));
+    size_t next = 0;
+    for (const auto& h : holds) {
+        for (const HeldCase& held : kHeldCases) {
+            SCOPED_TRACE(std::string(h.what) + ", " + held.What);
+            const bool saved = held.End == HeldEnd::Saved;
+            const bool settled = held.For == HeldFor::Briefly;
+            const std::string& id = ids.at(next++);
+            const std::vector<int64_t> before = RowCounts(id);
+            for (const size_t table : {0u, 3u, 4u, 5u}) ASSERT_GT(before[table], 0) << table;
+            SelectRows(RowOfIssue(id), RowOfIssue(id));
+            ScriptedSink sink;
+            sink.Expect(MsgKind::OkCancel, "1銘柄を削除しますか？");
+            ExpectHeldEnd(sink, held);
+            {
+                HeldCommit hold(Database().*h.catalog, h.table, "DELETE", held);
+                hold.Act([] { Selection().Routines.DeleteSelectedIssues(); });
+                EXPECT_TRUE(sink.AllShown());
+            }
+            const bool weeklyGone = h.last || saved;
+            const bool monthlyGone = h.last || (saved && settled);
+            const bool dailyGone = saved && (h.last || settled);
+            const std::vector<int64_t> counts = RowCounts(id);
+            EXPECT_EQ(counts[0] == 0, dailyGone);
+            EXPECT_EQ(counts[3] == 0, dailyGone);
+            EXPECT_EQ(counts[4] == 0, weeklyGone);
+            EXPECT_EQ(counts[5] == 0, monthlyGone);
+            EXPECT_EQ(RowOfIssue(id) == -1, saved && settled);
+            if (RowOfIssue(id) != -1) {
+                SelectRows(RowOfIssue(id), RowOfIssue(id));
+                sink.Expect(MsgKind::OkCancel, "1銘柄を削除しますか？")
+                    .Expect(MsgKind::Info, kJobDoneMessage);
+                Selection().Routines.DeleteSelectedIssues();
+                EXPECT_TRUE(sink.AllShown());
+            }
+            EXPECT_EQ(RowCounts(id), std::vector<int64_t>(6, 0));
+            EXPECT_EQ(RowOfIssue(id), -1);
+        }
+    }
+}
+
+}  // namespace
