@@ -1,7 +1,6 @@
 // ctest-labels: edges pg
 #include <QObject>
 #include <QProgressBar>
-#include <cstdlib>
 
 #include "analysis/state.h"
 #include "app/main_sequence.h"
@@ -14,6 +13,7 @@
 #include "maintenance/data_table_window.h"
 #include "platform/flex_grid.h"
 #include "screening_edges_cases.h"
+#include "support/few_slots.h"
 #include "support/fresh_state.h"
 #include "support/modal.h"
 #include "support/saved_sign_in.h"
@@ -28,66 +28,18 @@ INSTANTIATE_TEST_SUITE_P(Postgres, ScreeningEdgesTest, testing::Values(TestEngin
 
 namespace {
 
-constexpr const char* kFewSlotsRole = "kabuto_few_slots";
 // The command that opens the data table.
 constexpr int32_t kDataTableCommand = 12;
 
-std::string ServerCatalog(const MarketFixture& market) {
-    return CatalogConnectionString(market.Prefix(), "postgres");
-}
-
-// A role that may reach every catalog of the market, as the program's users do.
-void GrantFewSlotsRole(const MarketFixture& market) {
-    std::string error;
-    // The role stays on the throwaway server from one test to the next.
-    RunCatalogSql(ServerCatalog(market), std::string("CREATE ROLE ") + kFewSlotsRole + " LOGIN", {},
-                  nullptr, error);
-    for (const char* catalog : {kDailyCatalog, kWeeklyCatalog, kMonthlyCatalog}) {
-        const std::string connection =
-            CatalogConnectionString(market.Prefix(), PriceCatalogName(catalog));
-        ASSERT_TRUE(RunCatalogSql(
-            connection, std::string("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") + kFewSlotsRole,
-            {}, nullptr, error))
-            << error;
-    }
-    ASSERT_TRUE(RunCatalogSql(CatalogConnectionString(market.Prefix(), kUserCatalog),
-                              std::string("GRANT ALL ON velm_user_test TO ") + kFewSlotsRole, {},
-                              nullptr, error))
-        << error;
-}
-
-std::string FewSlotsPrefix() {
-    return PostgresPrefix(std::getenv("KABUTO_PG_HOST"), std::atoi(std::getenv("KABUTO_PG_PORT")),
-                          kFewSlotsRole, "few-slots");
-}
-
-// From here on the program reaches the catalogs through the role, which the server grants at
-// most `limit` connections, as a shared server with few free slots does: the refusal is of
-// the same kind. The fixture's own login keeps its rights.
-void LimitFewSlotsRole(const MarketFixture& market, int limit) {
-    std::string error;
-    ASSERT_TRUE(RunCatalogSql(ServerCatalog(market),
-                              std::string("ALTER ROLE ") + kFewSlotsRole +
-                                  " PASSWORD 'few-slots' CONNECTION LIMIT " + std::to_string(limit),
-                              {}, nullptr, error))
-        << error;
-    StopReadWorkers();
-    DisconnectAllCatalogs();
-    Database().ConnectionPrefix = FewSlotsPrefix();
-    OpenPriceDatabases();
-}
-
 void SignInThroughFewSlots(const MarketFixture& market, int limit) {
-    GrantFewSlotsRole(market);
-    LimitFewSlotsRole(market, limit);
+    std::string error;
+    ASSERT_TRUE(GrantFewSlotsRole(market.Prefix(), error)) << error;
+    ASSERT_TRUE(LimitFewSlotsRole(market.Prefix(), limit, error)) << error;
 }
 
-// The program's own login again, which the server grants what it has.
-void SignInWithoutLimit(const MarketFixture& market) {
-    StopReadWorkers();
-    DisconnectAllCatalogs();
-    Database().ConnectionPrefix = market.Prefix();
-    OpenPriceDatabases();
+void LimitConnections(const MarketFixture& market, int limit) {
+    std::string error;
+    ASSERT_TRUE(LimitFewSlotsRole(market.Prefix(), limit, error)) << error;
 }
 
 // A statement on the daily catalog through the fixture's own login, beside the program's
@@ -152,7 +104,8 @@ void OpenWindowsAfterTheRun(const ScriptedSink& sink, const std::string& name) {
 TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) {
     const std::vector<std::string> ids = Ids();
     ASSERT_TRUE(DrawWeeklyLines(ids));
-    GrantFewSlotsRole(*market_);
+    std::string granted;
+    ASSERT_TRUE(GrantFewSlotsRole(market_->Prefix(), granted)) << granted;
     ShowWholeListInFrame(1200, 800);
     InstallMaintenanceCommands();
     const struct FrameGone {
@@ -189,7 +142,7 @@ TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) 
             return run;
         };
         const size_t records = r.options ? ids.size() : 0u;
-        SignInWithoutLimit(*market_);
+        SignInWithoutLimit(market_->Prefix());
         const RunOutcome unlimited = outcome();
         ASSERT_TRUE(unlimited.Ok) << r.name;
         ASSERT_TRUE(unlimited.Messages.empty()) << r.name;
@@ -197,7 +150,7 @@ TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) 
         // The list needs two: the user catalog for the session checks, the daily one.
         for (int limit = 2; limit <= 20; ++limit) {
             const std::string name = std::string(r.name) + ", limit " + std::to_string(limit);
-            LimitFewSlotsRole(*market_, limit);
+            LimitConnections(*market_, limit);
             const RunOutcome limited = outcome();
             EXPECT_EQ(limited.Ok, unlimited.Ok) << name;
             EXPECT_EQ(limited.Messages, unlimited.Messages) << name;
@@ -282,7 +235,7 @@ TEST_P(ScreeningEdgesTest, TheProgramStartsWithItsListAtTwoConnections) {
     SignInThroughFewSlots(*market_, 2);
     ResetAllState();
     std::string error;
-    ASSERT_TRUE(WriteSettei2(market_->Path(), FewSlotsPrefix(), error)) << error;
+    ASSERT_TRUE(WriteSettei2(market_->Path(), FewSlotsPrefix(market_->Prefix()), error)) << error;
     SaveSignIn(MarketFixture::kUserId, MarketFixture::kPassword);
     const struct ProgramGone {
         ~ProgramGone() {
