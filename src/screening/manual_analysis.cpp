@@ -82,10 +82,11 @@ void KeepRecords(size_t count) {
 // The run's writes on the daily catalog: a transaction that commits every kCommitEvery
 // issues and at the end, and a savepoint per issue. On PostgreSQL a failing statement
 // would abort the whole transaction; taken back to the issue's savepoint, it costs only
-// that issue's writes.
+// that issue's writes, and the issues before it are committed.
 //
-// The run stops at its first failed write that it cannot take back, and tells the user once,
-// after the engine's words, that the update failed.
+// The run stops at its first failed write, whatever refused it, and tells the user once,
+// after the engine's words, that the update failed. A write the engine ended for a deadlock
+// has run again once before it counts as failed.
 class RunWrites {
   public:
     RunWrites() { FailureTold() = false; }
@@ -122,14 +123,12 @@ class RunWrites {
         IssueSavepointOpen() = ExecuteOnDaily("SAVEPOINT manual_issue");
         return IssueSavepointOpen();
     }
-    // The issue's writes so far taken back; the savepoint stays for the rest of the issue.
-    // False when they cannot be: the engine has ended the run's transaction (SQLite does on
-    // a full disk), so nothing more of the run can be written.
-    static bool TakeBackIssue() {
-        if (!IssueSavepointOpen()) return true;
-        if (ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue")) return true;
-        IssueSavepointOpen() = false;
-        return false;
+    // The issue's writes so far taken back. Nothing is when the engine has ended the run's
+    // transaction itself (SQLite does on a full disk): every issue since the last commit
+    // has gone with it.
+    static void TakeBackIssue() {
+        if (!IssueSavepointOpen()) return;
+        if (!ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue")) IssueSavepointOpen() = false;
     }
     // The program's own words on a failed write, once a run, the run ending on it. Among
     // them a transaction SQLite rolled back by itself, even on a read that had to write out
@@ -311,22 +310,21 @@ bool ComputeIndicators(const std::string& issueId, const IndicatorOptions& optio
              !NearOf(monthlySeries, 120, 'm', 60, 'm', work.Monthly));
 }
 
-// False when the run cannot go on: a failing flag statement has been shown and stops the run
-// only when it cannot be taken back.
+// False when the flag statement failed: it has been shown, and the run ends on it as on every
+// failed write.
 bool WriteIndicators(const std::string& issueId, IndicatorWork&& work) {
     const std::string statement =
         std::string("UPDATE ") + kIssueAttrTable + " SET 斜線D = " + SqlBool(work.Daily.NearHigh) +
         ", 関門D = " + SqlBool(work.Daily.NearLow) +
         "   , 斜線M = " + SqlBool(work.Monthly.NearHigh) +
         ", 関門M = " + SqlBool(work.Monthly.NearLow) + " WHERE 銘柄ID = ?";
-    // Written flags stay with the issue's record whatever fails after them: the savepoint
-    // moves past them.
-    if (ExecuteOnDaily(statement, {issueId})) {
-        RunWrites::KeepIssueSoFar();
-    } else if (!RunWrites::TakeBackIssue()) {
+    if (!ExecuteOnDaily(statement, {issueId})) {
         RunWrites::TellFailure();
         return false;
     }
+    // Written flags stay with the issue's record whatever fails after them: the savepoint
+    // moves past them.
+    RunWrites::KeepIssueSoFar();
     ATecState& atec = ATec();
     atec.ATecTable.push_back(std::move(work.Record));
     atec.ATecCount = static_cast<int16_t>(atec.ATecTable.size());
@@ -986,12 +984,16 @@ bool RunAnalysisLoop(const std::string& sql, int threads) {
     if (!writes.Commit()) ok = false;
     writes.DropUncommittedRecords();
     // Whatever the end, the file holds the records this run wrote, counted as many. A run
-    // that wrote none has no results of its own: the earlier ones stay, in the file and for
-    // the compound search.
-    if (run.Options.Any() && atec.ATecTable.empty())
+    // that wrote none, or whose options are off, has no results of its own: the earlier ones
+    // stay, in the file and for the compound search. The compound search works from the
+    // records in memory until the next start reads the file: a file that cannot be written
+    // leaves the earlier ones in both.
+    if (!run.Options.Any() || atec.ATecTable.empty()) {
         atec = std::move(earlier);
-    else if (run.Options.Any() && !WriteRunATec(previous))
+    } else if (!WriteRunATec(previous)) {
+        atec = std::move(earlier);
         ok = false;
+    }
     CloseRecordset(rows);
     return ok;
 }
@@ -1029,15 +1031,16 @@ bool ResetAnalysisFlags() {
     if (EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres)
         statement += std::string(" WHERE 銘柄ID IN (SELECT 銘柄ID FROM ") + kIssueAttrTable +
                      " ORDER BY 銘柄ID FOR UPDATE)";
-    // A failure has been shown and does not stop the run, unless it cannot be taken back; on
-    // PostgreSQL it is taken back so that the transaction goes on.
+    // A failure has been shown and ends the run; it is taken back, so that the transaction on
+    // PostgreSQL can still end.
     RunWrites::BeginIssue();
-    if (!ExecuteOnDaily(statement) && !RunWrites::TakeBackIssue()) {
+    const bool reset = ExecuteOnDaily(statement);
+    if (!reset) {
+        RunWrites::TakeBackIssue();
         RunWrites::TellFailure();
-        return false;
     }
     RunWrites::EndIssue();
-    return true;
+    return reset;
 }
 
 bool AnalysisWriteFailureTold() {

@@ -141,7 +141,8 @@ TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) 
             run.Rows = AttributeRows();
             return run;
         };
-        const size_t records = r.options ? ids.size() : 0u;
+        // Without the options the run has no records of its own: the earlier ones stay.
+        const size_t records = r.options ? ids.size() : EarlierResults().size();
         SignInWithoutLimit(market_->Prefix());
         const RunOutcome unlimited = outcome();
         ASSERT_TRUE(unlimited.Ok) << r.name;
