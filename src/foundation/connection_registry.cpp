@@ -55,27 +55,25 @@ void CloseQtConnection(const QString& name) {
 
 std::atomic<IdleSlotsRelease> idleSlotsRelease = nullptr;
 
-// Opens db; answered tells whether a failure came back at once, from the server, rather than
-// after the wait for a server that cannot be reached.
-bool TryOpen(QSqlDatabase& db, bool& answered) {
-    const auto started = std::chrono::steady_clock::now();
+// Opens db; refusedForSlots tells whether the server refused it for want of a free slot.
+bool TryOpen(QSqlDatabase& db, bool& refusedForSlots) {
     if (db.open()) return true;
-    answered = std::chrono::steady_clock::now() - started < std::chrono::seconds(1);
+    refusedForSlots = db.driverName() == QLatin1String(kPostgresDriver) &&
+                      PostgresRefusedForSlots(db.lastError().text().toStdString());
     return false;
 }
 
-// A server that refuses a connection at once may have no free slot for the user, some of them
-// perhaps held idle by this program. Those are let go, a step at a time, and the connection
-// tried again; a slot let go is free only once the server process behind it has ended, a
-// moment later.
+// A server that has no free slot for the user may have some of them held idle by this
+// program. Those are let go, a step at a time, and the connection tried again; a slot let go
+// is free only once the server process behind it has ended, a moment later. Any other
+// refusal comes back at once: no slot let go would cure it.
 bool OpenLettingIdleSlotsGo(std::string_view connectionString, QSqlDatabase& db) {
-    bool answered = false;
-    if (TryOpen(db, answered)) return true;
-    if (db.driverName() != QLatin1String(kPostgresDriver)) return false;
+    bool refusedForSlots = false;
+    if (TryOpen(db, refusedForSlots)) return true;
     const IdleSlotsRelease release = idleSlotsRelease.load();
-    while (answered && release && release(connectionString)) {
-        for (auto wait = std::chrono::milliseconds(5); answered; wait *= 2) {
-            if (TryOpen(db, answered)) return true;
+    while (refusedForSlots && release && release(connectionString)) {
+        for (auto wait = std::chrono::milliseconds(5); refusedForSlots; wait *= 2) {
+            if (TryOpen(db, refusedForSlots)) return true;
             if (wait > std::chrono::milliseconds(320)) break;
             std::this_thread::sleep_for(wait);
         }
