@@ -72,10 +72,12 @@ bool OpenLettingIdleSlotsGo(std::string_view connectionString, QSqlDatabase& db)
     if (TryOpen(db, refusedForSlots)) return true;
     const IdleSlotsRelease release = idleSlotsRelease.load();
     while (refusedForSlots && release && release(connectionString)) {
-        for (auto wait = std::chrono::milliseconds(5); refusedForSlots; wait *= 2) {
+        // The slot comes free as the server process behind the connection let go ends, a
+        // moment after it was let go: a try before then costs a whole sign-in on the server.
+        for (auto wait = std::chrono::milliseconds(2); refusedForSlots; wait *= 2) {
+            std::this_thread::sleep_for(wait);
             if (TryOpen(db, refusedForSlots)) return true;
             if (wait > std::chrono::milliseconds(320)) break;
-            std::this_thread::sleep_for(wait);
         }
     }
     return false;

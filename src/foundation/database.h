@@ -129,6 +129,19 @@ bool SendReadAhead(const CatalogConnection& connection, const std::string& state
                    const std::vector<FieldValue>& parameters);
 void DropReadAhead();
 
+// Reads of many statements on one catalog, for a server that grants too few connections to keep
+// every catalog open at once: on PostgreSQL they go out together on the catalog's connection,
+// and their answers are kept on this thread. Each ExecuteNumberSql of the same text and values
+// there takes its answer, after its own session check, without asking for the catalog's
+// connection then; until DropReadAhead, or until reads of the catalog are kept anew, which
+// replace them. The user catalog's connection may go to make room; the next session check
+// opens it again. False when nothing was kept (elsewhere, or the catalog could not be read):
+// each statement then runs when it comes.
+bool KeepReadsAhead(const CatalogConnection& connection, std::vector<BoundStatement> reads);
+// Whether this thread holds a connection of each catalog named and of the user catalog at once,
+// opening those it lacks: false when the server grants fewer.
+bool HoldCatalogsAtOnce(const std::vector<std::string>& catalogs);
+
 bool LoadBars(const std::string& issueId, const std::string& table, int16_t orderFlag,
               RecordsetPtr& recordset);
 // LoadBars read as numbers.
@@ -136,6 +149,8 @@ bool LoadBarNumbers(const std::string& issueId, const std::string& table, int16_
                     NumberRows& rows);
 // LoadBarNumbers of every bar in date order, sent ahead (SendReadAhead).
 bool SendBarNumbersAhead(const std::string& issueId, const std::string& table);
+// The same of many issues, kept ahead (KeepReadsAhead).
+bool KeepBarNumbersAhead(const std::vector<std::string>& issueIds, const std::string& table);
 void CloseRecordset(RecordsetPtr& recordset);
 
 // One action's reading of the catalogs, such as a chart load. While one lives, the session

@@ -574,15 +574,31 @@ class IssueWorkers {
         }
     }
 
-    // False when this worker steps aside: a connection was refused.
+    // False when this worker steps aside: a connection was refused. The first worker tries
+    // alone: a server that cannot grant it a whole set while the others wait grants none to
+    // them either, and they step aside without a try, each of which costs the server a sign-in.
     bool TakeConnections() {
+        bool first = false;
+        {
+            std::unique_lock lock(mutex_);
+            first = !firstTried_;
+            firstTried_ = true;
+            if (!first) decided_.wait(lock, [&] { return standing_ + stepped_ > 0; });
+            if (!first && standing_ == 0) {
+                --attempting_;
+                ++stepped_;
+                lock.unlock();
+                decided_.notify_all();
+                return false;
+            }
+        }
         bool whole = ConnectCatalogs(catalogs_);
         if (!whole) DisconnectAllCatalogs();
         {
             const std::lock_guard lock(mutex_);
             --attempting_;
         }
-        if (!whole) whole = TakeConnectionsAgain();
+        if (!whole && !first) whole = TakeConnectionsAgain();
         {
             const std::lock_guard lock(mutex_);
             ++(whole ? standing_ : stepped_);
@@ -623,6 +639,7 @@ class IssueWorkers {
     int stepped_ = 0;   // workers that stepped aside
     int attempting_;    // workers still in their first try
     bool exhausted_ = false;
+    bool firstTried_ = false;
     bool stop_ = false;
     bool sessionLost_ = false;
     const size_t window_;
@@ -816,11 +833,33 @@ class KeptTurns {
 
 // The server reads the next issue's first rows of each catalog (the daily bars, and the
 // monthly and weekly bars its reading will ask for) while this issue's turn is taken and the
-// next one's reading begins.
-void SendReadsAhead(const IssueInput& next, const RunInputs& run) {
+// next one's reading begins. Where those of the other catalogs are kept already, only the
+// daily ones go.
+void SendReadsAhead(const IssueInput& next, const RunInputs& run, bool othersKept) {
     SendBarNumbersAhead(next.Id, kDailyTable);
+    if (othersKept) return;
     if (run.Options.Any()) SendBarNumbersAhead(next.Id, kMonthlyTable);
     if (ReadsWeekly(next)) SendBarNumbersAhead(next.Id, kWeeklyTable);
+}
+
+// The issues whose monthly and weekly bars are read together where the server grants too few
+// connections to keep every catalog the run reads open beside the daily catalog's transaction
+// and the session checks: each of those catalogs is then visited once for this many issues
+// instead of once for each, and a visit costs a connection let go and another made.
+constexpr size_t kIssuesReadTogether = 256;
+
+// The monthly and weekly bars that the issues from first on will read, kept for them.
+void KeepOtherReadsAhead(const std::vector<IssueInput>& issues, size_t first,
+                         const RunInputs& run) {
+    const size_t end = std::min(issues.size(), first + kIssuesReadTogether);
+    std::vector<std::string> monthly;
+    std::vector<std::string> weekly;
+    for (size_t k = first; k < end; ++k) {
+        if (run.Options.Any()) monthly.push_back(issues[k].Id);
+        if (ReadsWeekly(issues[k])) weekly.push_back(issues[k].Id);
+    }
+    if (!monthly.empty()) KeepBarNumbersAhead(monthly, kMonthlyTable);
+    if (!weekly.empty()) KeepBarNumbersAhead(weekly, kWeeklyTable);
 }
 
 // Every issue in order, each under its savepoint, committing as it goes. With more than
@@ -829,8 +868,13 @@ void SendReadsAhead(const IssueInput& next, const RunInputs& run) {
 bool RunIssues(const std::vector<IssueInput>& issues, const RunInputs& run, RunWrites& writes,
                int threads) {
     QProgressBar* bar = ProgressWindow().Bar();
+    const bool server =
+        EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres;
+    // A server that cannot grant this thread every catalog at once grants no worker a set
+    // either: the run reads the other catalogs' bars of many issues at each visit instead.
+    const bool fewSlots = server && !HoldCatalogsAtOnce(CatalogsRead(issues, run));
     std::optional<IssueWorkers> workers;
-    if (threads > 1) {
+    if (threads > 1 && !fewSlots) {
         workers.emplace(issues, run, threads);
         if (!workers->AnyStanding()) workers.reset();
     }
@@ -840,19 +884,21 @@ bool RunIssues(const std::vector<IssueInput>& issues, const RunInputs& run, RunW
         ~DropReadsAhead() { DropReadAhead(); }
     } dropReadsAhead;
     std::optional<KeptTurns> kept;
-    if (EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres)
-        kept.emplace(issues, run, progress);
+    if (server) kept.emplace(issues, run, progress);
     for (; progress.Next < issues.size(); ++progress.Next) {
         const IssueInput& issue = issues[progress.Next];
         IssueWork work;
         if (workers) {
             work = workers->Take(progress.Next);
         } else if (kept) {
+            if (fewSlots && progress.Next % kIssuesReadTogether == 0)
+                KeepOtherReadsAhead(issues, progress.Next, run);
             // The whole issue first, so that its turn can be kept; a cancel still comes
             // before the kagi work.
             ComputeIssue(issue, run, work,
                          [&] { return !(work.HasBars && Progress().CancelRequested == -1); });
-            if (progress.Next + 1 < issues.size()) SendReadsAhead(issues[progress.Next + 1], run);
+            if (progress.Next + 1 < issues.size())
+                SendReadsAhead(issues[progress.Next + 1], run, fewSlots);
         } else {
             TakeInterleavedTurn(issue, run, progress);
         }
