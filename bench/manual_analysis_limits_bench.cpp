@@ -7,7 +7,8 @@
 // (no limit, the run on one thread), each without weekly lines and with a weekly judgement
 // line and barrier on every issue, whose signal search reads the weekly catalog too.
 // Counters: ratio (the run over the same run with no limit on every core), ms_per_issue,
-// issues, cores.
+// connections_per_run (the connections the run made or tried, refused ones among them, each a
+// sign-in on the server), issues, cores.
 // Goal: at each limit a ratio no higher than one_thread's of the same lines, which is some 3.
 //
 // The market: the synthetic market of 40 issues (46 listings) with 1,500 days each on the
@@ -16,12 +17,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "foundation/connection_registry.h"
 #include "foundation/database.h"
 #include "foundation/settings.h"
 #include "foundation/state.h"
@@ -71,24 +76,40 @@ struct Case {
     int Threads;  // 0: one per core
 };
 
+// The connections a case's runs tried, refused ones among them, and the runs.
+struct Tally {
+    uint64_t Connections = 0;
+    int Runs = 0;
+};
+
 void AddCases(SideBySideCases& cases) {
     static int failures = 0;
+    static std::deque<Tally> tallies;
     std::string sql;
     MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql);
     const Case kinds[] = {{"limit_2", 2, 0}, {"limit_3", 3, 0}, {"one_thread", kNoLimit, 1}};
     for (const Case& kind : kinds) {
         for (const bool weekly : {false, true}) {
-            const auto run = [sql](int threads) {
-                return [sql, threads] { failures += !RunAnalysisLoop(sql, threads); };
+            Tally& tally = tallies.emplace_back();
+            const auto run = [sql](int threads, Tally* counted) {
+                return [sql, threads, counted] {
+                    const uint64_t before = ConnectionAttempts();
+                    failures += !RunAnalysisLoop(sql, threads);
+                    if (!counted) return;
+                    counted->Connections += ConnectionAttempts() - before;
+                    ++counted->Runs;
+                };
             };
             cases.Add({std::string(kind.Name) + (weekly ? "/weekly_lines" : "/no_lines"),
-                       {[kind, weekly] { Arrange(kind.Limit, weekly); }, run(kind.Threads)},
-                       {[weekly] { Arrange(kNoLimit, weekly); }, run(0)},
-                       [](benchmark::State& state) {
+                       {[kind, weekly] { Arrange(kind.Limit, weekly); }, run(kind.Threads, &tally)},
+                       {[weekly] { Arrange(kNoLimit, weekly); }, run(0, nullptr)},
+                       [&tally](benchmark::State& state) {
                            const double issues = static_cast<double>(market->IssueIds().size());
                            state.counters["ms_per_issue"] = state.counters["ratio"].value *
                                                             state.counters["base_ms"].value /
                                                             issues;
+                           state.counters["connections_per_run"] =
+                               static_cast<double>(tally.Connections) / std::max(tally.Runs, 1);
                            state.counters["issues"] = issues;
                            state.counters["cores"] = std::thread::hardware_concurrency();
                            if (failures > 0) state.SkipWithError("a run failed");

@@ -55,8 +55,11 @@ void CloseQtConnection(const QString& name) {
 
 std::atomic<IdleSlotsRelease> idleSlotsRelease = nullptr;
 
+std::atomic<uint64_t> connectionAttempts{0};
+
 // Opens db; refusedForSlots tells whether the server refused it for want of a free slot.
 bool TryOpen(QSqlDatabase& db, bool& refusedForSlots) {
+    connectionAttempts.fetch_add(1, std::memory_order_relaxed);
     if (db.open()) return true;
     refusedForSlots = db.driverName() == QLatin1String(kPostgresDriver) &&
                       PostgresRefusedForSlots(db.lastError().text().toStdString());
@@ -164,6 +167,10 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
     if (OpenLettingIdleSlotsGo(connectionString, db)) return true;
     error = db.lastError().text().toStdString();
     return false;
+}
+
+uint64_t ConnectionAttempts() {
+    return connectionAttempts.load(std::memory_order_relaxed);
 }
 
 void SetIdleSlotsRelease(IdleSlotsRelease release) {

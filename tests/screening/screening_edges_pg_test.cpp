@@ -4,6 +4,7 @@
 
 #include "analysis/state.h"
 #include "app/main_sequence.h"
+#include "foundation/connection_registry.h"
 #include "foundation/database.h"
 #include "foundation/postgres_driver.h"
 #include "foundation/signin.h"
@@ -161,6 +162,36 @@ TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) 
             OpenWindowsAfterTheRun(sink_, name);
         }
     }
+}
+
+// A run at the smallest limits connects a few times, however many issues it analyses: each
+// catalog it cannot hold beside the others is visited once for many issues, not once for each,
+// and its workers, refused, do not each try again. Every refusal of a connection costs the
+// server a sign-in, and at these limits it used to be two or three for every issue.
+TEST_P(ScreeningEdgesTest, ARunAtTheSmallestLimitsConnectsAFewTimesNotOncePerIssue) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_TRUE(DrawWeeklyLines(ids));
+    std::string granted;
+    ASSERT_TRUE(GrantFewSlotsRole(market_->Prefix(), granted)) << granted;
+    std::string sql;
+    ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+    for (const int limit : {2, 3}) {
+        for (const bool weekly : {false, true}) {
+            const std::string name = "limit " + std::to_string(limit) + (weekly ? ", lines" : "");
+            const std::string on = weekly ? "1" : "0";
+            Settei().Record.UserSettei.CHK_斜線 = Settei().Record.UserSettei.CHK_関門 =
+                weekly ? 1 : 0;
+            LimitConnections(*market_, limit);
+            Daily("UPDATE TBL銘柄属性 SET 上昇率 = NULL, 斜線W = " + on + ", 関門W = " + on);
+            const uint64_t before = ConnectionAttempts();
+            EXPECT_TRUE(RunAnalysisLoop(sql, 4)) << name;
+            const uint64_t attempts = ConnectionAttempts() - before;
+            EXPECT_LT(attempts, ids.size()) << name;
+            EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), ids) << name;
+        }
+    }
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_TRUE(sink_.Shown().empty());
 }
 
 // A run takes the connections the server grants: workers it refuses leave the issues to the
