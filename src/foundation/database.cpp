@@ -722,30 +722,45 @@ bool DeferredWrites::Keep(const CatalogConnection& connection, const std::string
     return true;
 }
 
+size_t DeferredWrites::KeepRead(BoundStatement read) {
+    answersWanted_ = true;
+    kept_.push_back(std::move(read));
+    return kept_.size() - 1;
+}
+
 BatchResult DeferredWrites::Send() {
     std::vector<BoundStatement> statements = std::move(kept_);
     kept_.clear();
+    const bool answers = std::exchange(answersWanted_, false);
     if (statements.empty()) return {};
-    return ExecuteBatch(connection_, std::move(statements));
+    return ExecuteBatch(connection_, std::move(statements), answers);
 }
 
 BatchResult ExecuteBatch(const CatalogConnection& connection,
-                         std::vector<BoundStatement> statements) {
+                         std::vector<BoundStatement> statements, bool answers) {
     BatchResult result;
     if (statements.empty()) return result;
     for (BoundStatement& statement : statements) RewriteStatement(statement.Text);
+    std::vector<NumberRows>* const rows = answers ? &result.Answers : nullptr;
     const auto runOn = [&](QSqlDatabase& db, WhileAnswering between) {
         result.Succeeded = 0;
         if (PGconn* handle = PostgresHandle(db); handle && PostgresInTransaction(handle)) {
             CountRoundTrip();
             result.Succeeded = RunPipelineOnPostgres(handle, statements, result.Error,
-                                                     between ? *between : nullptr);
+                                                     between ? *between : nullptr, rows);
             return result.Succeeded == statements.size();
         }
         if (between) (*between)();
+        if (rows) rows->assign(statements.size(), NumberRows{});
+        const auto run = [&](const BoundStatement& statement, size_t at) {
+            if (rows && IsRead(statement.Text))
+                return ReadNumbersOnOpenConnection(db, statement.Text, statement.Parameters,
+                                                   (*rows)[at], result.Error, nullptr);
+            return RunOnOpenConnection(db, statement.Text, statement.Parameters, nullptr,
+                                       result.Error);
+        };
         while (result.Succeeded < statements.size() &&
-               RunOnOpenConnection(db, statements[result.Succeeded].Text,
-                                   statements[result.Succeeded].Parameters, nullptr, result.Error))
+               run(statements[result.Succeeded], result.Succeeded))
             ++result.Succeeded;
         return result.Succeeded == statements.size();
     };

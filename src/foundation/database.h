@@ -51,13 +51,15 @@ struct BatchResult {
     BatchEnd End = BatchEnd::Done;
     size_t Succeeded = 0;  // statements that ran before the failing one
     std::string Error;     // the failing statement's message, not shown
+    // With answers asked for: each statement's rows, read as numbers, in its place.
+    std::vector<NumberRows> Answers;
 };
 // Writes to one catalog run as one statement of the road: one session check, and on
 // PostgreSQL inside a transaction all of them sent in pipeline mode, the check beside them,
 // for one wait. Elsewhere they run one after another. A failing statement is not shown: the
-// caller decides, knowing which one failed.
+// caller decides, knowing which one failed. With answers, reads among them give their rows.
 BatchResult ExecuteBatch(const CatalogConnection& connection,
-                         std::vector<BoundStatement> statements);
+                         std::vector<BoundStatement> statements, bool answers = false);
 
 // Writes kept instead of run: while a Keeping lives on a thread, the writes that thread
 // sends through ExecuteSql to the catalog inside a transaction are kept here, each answered
@@ -81,6 +83,9 @@ class DeferredWrites {
 
     // Writes kept since the last Send.
     size_t Count() const { return kept_.size(); }
+    // A read kept in its place among the writes, such as one of rows that they hold the locks
+    // of: its rows come back with Send, in BatchResult::Answers at the place returned.
+    size_t KeepRead(BoundStatement read);
     BatchResult Send();
     // Whether this write is one to keep, and if so keeps it.
     bool Keep(const CatalogConnection& connection, const std::string& statement,
@@ -89,6 +94,7 @@ class DeferredWrites {
   private:
     CatalogConnection connection_;
     std::vector<BoundStatement> kept_;
+    bool answersWanted_ = false;
 };
 
 // The writes of a transaction on one catalog, kept while it lasts, so that a transaction that

@@ -22,6 +22,8 @@
 #include "foundation/database.h"
 #include "foundation/error_texts.h"
 #include "foundation/issue_edit_queue.h"
+#include "foundation/issue_list.h"
+#include "foundation/issue_summary.h"
 #include "foundation/sql_builders.h"
 #include "foundation/state.h"
 #include "foundation/text_utils.h"
@@ -78,6 +80,14 @@ void KeepRecords(size_t count) {
     atec.ATecTable.resize(count);
     atec.ATecCount = static_cast<int16_t>(count);
 }
+
+// The summary an issue's row was written with, to be held against the issue's newest rows as
+// stored, whose read is kept at Read among the writes sent together.
+struct SummaryCheck {
+    std::string IssueId;
+    IssueSummary Written;
+    size_t Read = 0;
+};
 
 // The run's writes on the daily catalog: a transaction that commits every kCommitEvery
 // issues and at the end, and a savepoint per issue. On PostgreSQL a failing statement
@@ -155,6 +165,15 @@ class RunWrites {
         static bool kept = false;
         return kept;
     }
+    // While a turn's writes are kept: where they are kept, and the summary check of its row.
+    static DeferredWrites*& KeptWrites() {
+        static DeferredWrites* kept = nullptr;
+        return kept;
+    }
+    static std::optional<SummaryCheck>& KeptCheck() {
+        static std::optional<SummaryCheck> check;
+        return check;
+    }
 
     static bool& FailureTold() {
         static bool told = false;
@@ -181,6 +200,43 @@ void TakeLatestBar(const LatestBarSummaryRec& latest, AnalysisResultRec& result)
     result.LatestVolume = latest.Volume;
     result.LatestDate = latest.DateText;
     result.ChangeText = latest.ChangeText;
+}
+
+// The summary fields among an analysed issue's row values.
+IssueSummary SummaryOfRow(const std::vector<IssueEdit>& edits) {
+    IssueSummary summary;
+    for (const IssueEdit& edit : edits) {
+        if (edit.Field == kField最終日) summary.LastDate = edit.Value;
+        if (edit.Field == kField株価) summary.Close = edit.Value;
+        if (edit.Field == kField前日比) summary.Change = edit.Value;
+        if (edit.Field == kField出来高) summary.Volume = edit.Value;
+    }
+    return summary;
+}
+
+// The summary that an issue's row would carry of its newest rows as stored, newest first: as
+// the row is written from the bars of its analysis.
+IssueSummary SummaryOfNewestRows(const NumberRows& rows) {
+    SeriesRecord newest;
+    newest.Count = FillDailyPoints(rows, newest.Points);
+    std::reverse(newest.Points.begin(), newest.Points.begin() + newest.Count);
+    AnalysisResultRec result;
+    TakeLatestBar(MakeLatestBarSummary(newest), result);
+    return SummaryOfRow(AnalysisRowEdits(result));
+}
+
+// The summary a row was written with, brought to the issue's newest rows as stored now: read
+// inside the run's transaction after the row's write, which holds the row against another
+// PC's save, so that a save that came between the reading of the bars and the write is taken
+// in. False when that write failed, the user told.
+bool KeepSummaryOfStoredRows(const std::string& issueId, const IssueSummary& written,
+                             const NumberRows& rows) {
+    IssueSummary stored;
+    if (!RunTrapped([&] { stored = SummaryOfNewestRows(rows); })) return false;
+    if (stored == written) return true;
+    std::vector<IssueEdit> shown;
+    std::vector<IssueEdit> queue;
+    return KeepIssueSummary(issueId, stored, shown, queue);
 }
 
 bool LastBarTraded(const SeriesRecord& series) {
@@ -435,6 +491,24 @@ std::optional<IssueEnd> WriteIssueHead(const IssueInput& issue, IssueWork& work,
     return std::nullopt;
 }
 
+// The summary the issue's row was just written with (the edit queue's), held against the
+// issue's newest rows as stored: at once, or, for a turn whose writes are kept, once they are
+// sent, its read kept in its place among them.
+bool CheckRowSummary(const std::string& issueId) {
+    const IssueSummary written = SummaryOfRow(IssueEdits().EditQueue);
+    BoundStatement read = NewestDailyRowsRead(issueId, 2);
+    if (DeferredWrites* kept = RunWrites::KeptWrites()) {
+        RunWrites::KeptCheck() = SummaryCheck{issueId, written, kept->KeepRead(std::move(read))};
+        return true;
+    }
+    NumberRows rows;
+    if (ExecuteNumberSql(Database().DailyConnection, read.Text, rows, read.Parameters) &&
+        KeepSummaryOfStoredRows(issueId, written, rows))
+        return true;
+    RunWrites::TellFailure();
+    return false;
+}
+
 // The rest of the turn: the kagi work's messages and signals, the row.
 IssueEnd WriteIssueTail(const IssueInput& issue, IssueWork& work, bool& rowWriteReached) {
     if (work.HasBars) {
@@ -445,7 +519,8 @@ IssueEnd WriteIssueTail(const IssueInput& issue, IssueWork& work, bool& rowWrite
     KagiAnalysis().AnalysisResult = std::move(work.Result);
     SeriesLoading().LatestBarSummary = std::move(work.Latest);
     rowWriteReached = true;
-    return WriteAnalysisRow(issue.Id) ? IssueEnd::Done : IssueEnd::Failed;
+    if (!WriteAnalysisRow(issue.Id)) return IssueEnd::Failed;
+    return CheckRowSummary(issue.Id) ? IssueEnd::Done : IssueEnd::Failed;
 }
 
 // Whether an issue's work reads its weekly bars: for the weekly lines' signals.
@@ -765,15 +840,19 @@ class KeptTurns {
                           ATec().ATecTable.size(), Signals().SignalHitCount});
         const DeferredWrites::Keeping keeping(writes_);
         RunWrites::TurnKept() = true;
+        RunWrites::KeptWrites() = &writes_;
         progress_.End = TakeTurn(issues_[progress_.Next], work, run_, progress_.Done,
                                  progress_.RowWriteReached);
         RunWrites::TurnKept() = false;
+        RunWrites::KeptWrites() = nullptr;
+        turns_.back().Check = std::exchange(RunWrites::KeptCheck(), std::nullopt);
         return true;
     }
 
     // Sends what is kept. False when the run ends here: the session check failed (the
-    // transaction then goes back, so nothing of the batch stays), or a turn run again ended
-    // the run.
+    // transaction then goes back, so nothing of the batch stays), a summary could not be
+    // brought to the stored rows (the writes since the last commit go back), or a turn run
+    // again ended the run.
     bool Send(RunWrites& writes) {
         BatchResult sent = writes_.Send();
         std::vector<Turn> turns = std::move(turns_);
@@ -784,11 +863,22 @@ class KeptTurns {
             progress_.Refused = true;
             return false;
         }
-        if (sent.End == BatchEnd::Done) return true;
-        auto failing = std::find_if(turns.rbegin(), turns.rend(), [&](const Turn& turn) {
-            return turn.FirstWrite <= sent.Succeeded;
-        });
-        return RunAgainFrom(turns, turns.rend() - failing - 1);
+        size_t failing = turns.size();
+        if (sent.End == BatchEnd::StatementFailed) {
+            const auto found = std::find_if(turns.rbegin(), turns.rend(), [&](const Turn& turn) {
+                return turn.FirstWrite <= sent.Succeeded;
+            });
+            failing = static_cast<size_t>(turns.rend() - found - 1);
+            // The transaction taken back to before the failing turn.
+            ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue");
+            ExecuteOnDaily("RELEASE SAVEPOINT manual_issue");
+        }
+        if (!KeepSummaries(turns, failing, sent)) {
+            writes.Abandon();
+            progress_.End = IssueEnd::Failed;
+            return false;
+        }
+        return failing == turns.size() || RunAgainFrom(turns, failing);
     }
 
   private:
@@ -799,14 +889,27 @@ class KeptTurns {
         int32_t Done;
         size_t ATecCount;
         int32_t HitCount;
+        std::optional<SummaryCheck> Check;  // of its row, when it wrote one
     };
 
-    // The transaction taken back to before the failing turn and the main thread's records
-    // to where that turn found them; then the turns from it, each waiting for its writes.
-    bool RunAgainFrom(std::vector<Turn>& turns, std::ptrdiff_t first) {
-        ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue");
-        ExecuteOnDaily("RELEASE SAVEPOINT manual_issue");
-        const Turn& from = turns[static_cast<size_t>(first)];
+    // The summaries of the rows the turns before end wrote, each brought to its issue's rows
+    // as stored after the writes.
+    static bool KeepSummaries(const std::vector<Turn>& turns, size_t end, const BatchResult& sent) {
+        for (size_t t = 0; t < end; ++t) {
+            const std::optional<SummaryCheck>& check = turns[t].Check;
+            if (!check || KeepSummaryOfStoredRows(check->IssueId, check->Written,
+                                                  sent.Answers.at(check->Read)))
+                continue;
+            RunWrites::TellFailure();
+            return false;
+        }
+        return true;
+    }
+
+    // The main thread's records taken back to where the failing turn found them; then the
+    // turns from it, each waiting for its writes.
+    bool RunAgainFrom(std::vector<Turn>& turns, size_t first) {
+        const Turn& from = turns[first];
         ATecState& atec = ATec();
         atec.ATecTable.resize(from.ATecCount);
         atec.ATecCount = static_cast<int16_t>(atec.ATecTable.size());
@@ -815,7 +918,8 @@ class KeptTurns {
         hits.SignalHitList.resize(static_cast<size_t>(from.HitCount) + 1);
         progress_.Done = from.Done;
         ProgressWindow().Bar()->setValue(progress_.Done);
-        for (auto turn = turns.begin() + first; turn != turns.end(); ++turn) {
+        for (auto turn = turns.begin() + static_cast<std::ptrdiff_t>(first); turn != turns.end();
+             ++turn) {
             progress_.End = TakeTurn(issues_[turn->Issue], turn->Work, run_, progress_.Done,
                                      progress_.RowWriteReached);
             if (progress_.End != IssueEnd::Done) return false;

@@ -207,6 +207,58 @@ TEST_P(ScreeningEdgesTest, TheRecordsInMemoryAreThoseOfTheFile) {
     }
 }
 
+// The newest close of an issue changes after the run has read its bars and before it writes
+// its row (here by a trigger on the issue's own flag write, which comes between the two): the
+// row's 株価 and 前日比 are those of the rows as stored, not of the bars the run read; on one
+// thread and with workers alike.
+TEST_P(ScreeningEdgesTest, ARowChangedUnderTheRunGetsTheSummaryOfItsStoredRows) {
+    const bool server = GetParam() == TestEngine::Postgres;
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 6u);
+    const std::string id = ids[5];
+    const std::string newest = "(SELECT MAX(日付) FROM TBL日次 WHERE 銘柄ID = '" + id + "')";
+    const std::string change =
+        "UPDATE TBL日次 SET 終値 = 999 WHERE 銘柄ID = '" + id + "' AND 日付 = " + newest;
+    const std::string when = "OLD.斜線D = 0 AND NEW.銘柄ID = '" + id + "'";
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        // The run's reset clears the flags first; the issue's own flag write finds them 0.
+        Daily("UPDATE TBL銘柄属性 SET 斜線D = 1");
+        if (server) {
+            Daily("CREATE OR REPLACE FUNCTION change_close() RETURNS trigger AS $$BEGIN " + change +
+                  "; RETURN NEW; END$$ LANGUAGE plpgsql");
+            Daily(
+                "CREATE TRIGGER change_close AFTER UPDATE OF 斜線D ON TBL銘柄属性 FOR EACH ROW "
+                "WHEN (" +
+                when + ") EXECUTE FUNCTION change_close()");
+        } else {
+            Daily("CREATE TRIGGER change_close AFTER UPDATE OF 斜線D ON TBL銘柄属性 WHEN " + when +
+                  " BEGIN " + change + "; END");
+        }
+        RecordsetPtr before =
+            Daily("SELECT 終値, 出来高 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC", {id});
+        ASSERT_GT(before->RecordCount(), 1);
+        ASSERT_NE(FieldNumber(before->Row(0).at(0)), 999);
+        ASSERT_GT(FieldNumber(before->Row(0).at(1)), 0);
+        ASSERT_GT(FieldNumber(before->Row(1).at(1)), 0);
+        const double previous = FieldNumber(before->Row(1).at(0));
+        std::string sql;
+        ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+        EXPECT_TRUE(RunAnalysisLoop(sql, threads));
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_TRUE(sink_.Shown().empty());
+        RecordsetPtr row = Daily("SELECT 株価, 前日比 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {id});
+        EXPECT_EQ(FieldNumber(row->Row(0).at(0)), 999);
+        EXPECT_EQ(FieldNumber(row->Row(0).at(1)), 999 - previous);
+        // Every issue's 株価 is its newest stored close, as a whole number.
+        EXPECT_EQ(Ids("WHERE ABS(株価 - (SELECT d.終値 FROM TBL日次 d WHERE d.銘柄ID = "
+                      "TBL銘柄属性.銘柄ID ORDER BY d.日付 DESC LIMIT 1)) > 0.5"),
+                  std::vector<std::string>{});
+    }
+}
+
 // Two PCs' analysis runs at once: the other PC's run is part way through a batch, holding the
 // rows of its issues so far, when this PC's run begins. This run waits for that batch, which
 // goes on without waiting for this run: the server's rows are stored in the order the other

@@ -17,6 +17,7 @@
 #include "support/few_slots.h"
 #include "support/fresh_state.h"
 #include "support/modal.h"
+#include "support/other_pc.h"
 #include "support/saved_sign_in.h"
 #include "support/stopped_backend.h"
 #include "support/weekly_lines.h"
@@ -192,6 +193,50 @@ TEST_P(ScreeningEdgesTest, ARunAtTheSmallestLimitsConnectsAFewTimesNotOncePerIss
     }
     EXPECT_TRUE(sink_.AllShown());
     EXPECT_TRUE(sink_.Shown().empty());
+}
+
+// Another PC stores a new close for an issue's newest day (an import, say; a save in the data
+// table would wait for the rows the run holds) while this PC's run goes on: after the run read
+// the issue's bars and before its row went to the server with the other writes kept to be sent
+// together. The row's 株価 and 前日比 are those of the rows as stored, and nobody is told; on
+// one thread and with workers alike.
+TEST_P(ScreeningEdgesTest, ACloseStoredByAnotherPcBetweenTheRunsReadAndWriteIsInItsSummary) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 6u);
+    const std::string id = ids[5];
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        RecordsetPtr newest = Daily(
+            "SELECT 日付, 終値, 出来高 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC LIMIT 2",
+            {id});
+        ASSERT_EQ(newest->RecordCount(), 2);
+        ASSERT_GT(FieldNumber(newest->Row(0).at(2)), 0);
+        ASSERT_GT(FieldNumber(newest->Row(1).at(2)), 0);
+        ASSERT_NE(FieldNumber(newest->Row(0).at(1)), 999);
+        const FieldValue day = newest->Row(0).at(0);
+        const double previous = FieldNumber(newest->Row(1).at(1));
+        std::string sql;
+        ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+        std::vector<std::string> failures;
+        const QObject user;
+        QObject::connect(ProgressWindow().Bar(), &QProgressBar::valueChanged, &user, [&](int done) {
+            // The issue's turn is taken; its writes wait to go out with the next ones.
+            if (done != 6) return;
+            OtherPc other(Database().DailyConnection, [&](OtherPc& pc) {
+                pc.Sql("UPDATE TBL日次 SET 終値 = 999 WHERE 銘柄ID = ? AND 日付 = ?", {id, day});
+            });
+            failures = other.Failures();
+        });
+        EXPECT_TRUE(RunAnalysisLoop(sql, threads));
+        EXPECT_EQ(failures, std::vector<std::string>{});
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_TRUE(sink_.Shown().empty());
+        RecordsetPtr row = Daily("SELECT 株価, 前日比 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {id});
+        EXPECT_EQ(FieldNumber(row->Row(0).at(0)), 999);
+        EXPECT_EQ(FieldNumber(row->Row(0).at(1)), 999 - previous);
+    }
 }
 
 // A run takes the connections the server grants: workers it refuses leave the issues to the
