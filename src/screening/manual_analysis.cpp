@@ -519,6 +519,9 @@ IssueEnd WriteIssueTail(const IssueInput& issue, IssueWork& work, bool& rowWrite
     KagiAnalysis().AnalysisResult = std::move(work.Result);
     SeriesLoading().LatestBarSummary = std::move(work.Latest);
     rowWriteReached = true;
+    // The row's write and the read of the rows after it pass one session check: both are on
+    // the daily catalog, inside the run's transaction.
+    const CatalogReading reading;
     if (!WriteAnalysisRow(issue.Id)) return IssueEnd::Failed;
     return CheckRowSummary(issue.Id) ? IssueEnd::Done : IssueEnd::Failed;
 }
