@@ -156,15 +156,11 @@ class RunWrites {
     // whose writes are kept to be sent together needs no savepoint past its flags: a failure
     // among them sends the whole turn back to be run again.
     static void KeepIssueSoFar() {
-        if (!IssueSavepointOpen() || TurnKept()) return;
+        if (!IssueSavepointOpen() || KeptWrites()) return;
         EndIssue();
         BeginIssue();
     }
 
-    static bool& TurnKept() {
-        static bool kept = false;
-        return kept;
-    }
     // While a turn's writes are kept: where they are kept, and the summary check of its row.
     static DeferredWrites*& KeptWrites() {
         static DeferredWrites* kept = nullptr;
@@ -842,11 +838,9 @@ class KeptTurns {
         turns_.push_back({progress_.Next, writes_.Count(), work, progress_.Done,
                           ATec().ATecTable.size(), Signals().SignalHitCount});
         const DeferredWrites::Keeping keeping(writes_);
-        RunWrites::TurnKept() = true;
         RunWrites::KeptWrites() = &writes_;
         progress_.End = TakeTurn(issues_[progress_.Next], work, run_, progress_.Done,
                                  progress_.RowWriteReached);
-        RunWrites::TurnKept() = false;
         RunWrites::KeptWrites() = nullptr;
         turns_.back().Check = std::exchange(RunWrites::KeptCheck(), std::nullopt);
         return true;
