@@ -62,29 +62,32 @@ std::string OpenFailureText(const QSqlDatabase& db) {
     return db.lastError().text().toStdString();
 }
 
-// Opens db; answered tells whether a failure came back at once, from the server, rather than
-// after the wait for a server that cannot be reached.
-bool TryOpen(QSqlDatabase& db, bool& answered) {
-    const auto started = std::chrono::steady_clock::now();
+std::atomic<uint64_t> connectionAttempts{0};
+
+// Opens db; refusedForSlots tells whether the server refused it for want of a free slot.
+bool TryOpen(QSqlDatabase& db, bool& refusedForSlots) {
+    connectionAttempts.fetch_add(1, std::memory_order_relaxed);
     if (db.open()) return true;
-    answered = std::chrono::steady_clock::now() - started < std::chrono::seconds(1);
+    refusedForSlots = db.driverName() == QLatin1String(kPostgresDriver) &&
+                      PostgresRefusedForSlots(db.lastError().text().toStdString());
     return false;
 }
 
-// A server that refuses a connection at once may have no free slot for the user, some of them
-// perhaps held idle by this program. Those are let go, a step at a time, and the connection
-// tried again; a slot let go is free only once the server process behind it has ended, a
-// moment later.
+// A server that has no free slot for the user may have some of them held idle by this
+// program. Those are let go, a step at a time, and the connection tried again; a slot let go
+// is free only once the server process behind it has ended, a moment later. Any other
+// refusal comes back at once: no slot let go would cure it.
 bool OpenLettingIdleSlotsGo(std::string_view connectionString, QSqlDatabase& db) {
-    bool answered = false;
-    if (TryOpen(db, answered)) return true;
-    if (db.driverName() != QLatin1String(kPostgresDriver)) return false;
+    bool refusedForSlots = false;
+    if (TryOpen(db, refusedForSlots)) return true;
     const IdleSlotsRelease release = idleSlotsRelease.load();
-    while (answered && release && release(connectionString)) {
-        for (auto wait = std::chrono::milliseconds(5); answered; wait *= 2) {
-            if (TryOpen(db, answered)) return true;
-            if (wait > std::chrono::milliseconds(320)) break;
+    while (refusedForSlots && release && release(connectionString)) {
+        // The slot comes free as the server process behind the connection let go ends, a
+        // moment after it was let go: a try before then costs a whole sign-in on the server.
+        for (auto wait = std::chrono::milliseconds(2); refusedForSlots; wait *= 2) {
             std::this_thread::sleep_for(wait);
+            if (TryOpen(db, refusedForSlots)) return true;
+            if (wait > std::chrono::milliseconds(320)) break;
         }
     }
     return false;
@@ -171,6 +174,10 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
     if (OpenLettingIdleSlotsGo(connectionString, db)) return true;
     error = OpenFailureText(db);
     return false;
+}
+
+uint64_t ConnectionAttempts() {
+    return connectionAttempts.load(std::memory_order_relaxed);
 }
 
 void SetIdleSlotsRelease(IdleSlotsRelease release) {

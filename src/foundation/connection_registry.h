@@ -2,6 +2,7 @@
 // The persistent connections of the catalogs: one Qt connection per connection string and
 // thread, opened on first use and kept until it is closed. Each function works on the
 // calling thread's connections.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "foundation/error_texts.h"
 
 class QSqlDatabase;
+
+// The connections opened or tried, refused ones among them, on every thread since the
+// program started: each costs a server a sign-in. For the tests and benchmarks.
+uint64_t ConnectionAttempts();
 
 // Opens (or reuses) the connection of a catalog; false with the description in error.
 bool ConnectCatalog(std::string_view connectionString, std::string& error);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/connection_registry.h"
@@ -283,6 +284,29 @@ std::optional<AheadAnswer> TakeReadAhead(const std::string& connectionString,
         answer = std::move(ahead->Answer);
     ForgetReadAhead(connectionString);
     return answer;
+}
+
+// The answers of reads kept ahead (KeepReadsAhead) on this thread: for each catalog, those of
+// its last reads kept, by text and values.
+thread_local std::unordered_map<std::string, std::unordered_map<std::string, NumberRows>> keptReads;
+
+std::string KeptReadKey(const std::string& statement, const std::vector<FieldValue>& parameters) {
+    std::string key = statement;
+    for (const FieldValue& parameter : parameters) {
+        key += '\x1f';
+        key += FieldText(parameter);
+    }
+    return key;
+}
+
+// The kept answer of the statement; nullptr when none is kept.
+const NumberRows* KeptRead(const std::string& connectionString, std::string statement,
+                           const std::vector<FieldValue>& parameters) {
+    const auto catalog = keptReads.find(connectionString);
+    if (catalog == keptReads.end()) return nullptr;
+    RewriteStatement(statement);
+    const auto found = catalog->second.find(KeptReadKey(statement, parameters));
+    return found == catalog->second.end() ? nullptr : &found->second;
 }
 
 thread_local DeadlockRetry* deadlockRetry = nullptr;
@@ -698,30 +722,45 @@ bool DeferredWrites::Keep(const CatalogConnection& connection, const std::string
     return true;
 }
 
+size_t DeferredWrites::KeepRead(BoundStatement read) {
+    answersWanted_ = true;
+    kept_.push_back(std::move(read));
+    return kept_.size() - 1;
+}
+
 BatchResult DeferredWrites::Send() {
     std::vector<BoundStatement> statements = std::move(kept_);
     kept_.clear();
+    const bool answers = std::exchange(answersWanted_, false);
     if (statements.empty()) return {};
-    return ExecuteBatch(connection_, std::move(statements));
+    return ExecuteBatch(connection_, std::move(statements), answers);
 }
 
 BatchResult ExecuteBatch(const CatalogConnection& connection,
-                         std::vector<BoundStatement> statements) {
+                         std::vector<BoundStatement> statements, bool answers) {
     BatchResult result;
     if (statements.empty()) return result;
     for (BoundStatement& statement : statements) RewriteStatement(statement.Text);
+    std::vector<NumberRows>* const rows = answers ? &result.Answers : nullptr;
     const auto runOn = [&](QSqlDatabase& db, WhileAnswering between) {
         result.Succeeded = 0;
         if (PGconn* handle = PostgresHandle(db); handle && PostgresInTransaction(handle)) {
             CountRoundTrip();
             result.Succeeded = RunPipelineOnPostgres(handle, statements, result.Error,
-                                                     between ? *between : nullptr);
+                                                     between ? *between : nullptr, rows);
             return result.Succeeded == statements.size();
         }
         if (between) (*between)();
+        if (rows) rows->assign(statements.size(), NumberRows{});
+        const auto run = [&](const BoundStatement& statement, size_t at) {
+            if (rows && IsRead(statement.Text))
+                return ReadNumbersOnOpenConnection(db, statement.Text, statement.Parameters,
+                                                   (*rows)[at], result.Error, nullptr);
+            return RunOnOpenConnection(db, statement.Text, statement.Parameters, nullptr,
+                                       result.Error);
+        };
         while (result.Succeeded < statements.size() &&
-               RunOnOpenConnection(db, statements[result.Succeeded].Text,
-                                   statements[result.Succeeded].Parameters, nullptr, result.Error))
+               run(statements[result.Succeeded], result.Succeeded))
             ++result.Succeeded;
         return result.Succeeded == statements.size();
     };
@@ -811,10 +850,61 @@ bool SendReadAhead(const CatalogConnection& connection, const std::string& state
 
 void DropReadAhead() {
     while (!readsAhead.empty()) ForgetReadAhead(std::string(readsAhead.front().ConnectionString));
+    keptReads.clear();
+}
+
+bool KeepReadsAhead(const CatalogConnection& connection, std::vector<BoundStatement> reads) {
+    if (workerReading || reads.empty()) return false;
+    for (BoundStatement& read : reads) RewriteStatement(read.Text);
+    SettleReadAhead(connection.ConnectionString);
+    QSqlDatabase db;
+    std::string error;
+    // No statement waits for the user catalog's check now: its connection may make room, and
+    // the next check opens it again.
+    sessionCheckPassed = true;
+    const bool open = OpenQtConnection(connection.ConnectionString, db, error);
+    sessionCheckPassed = false;
+    PGconn* handle = open ? PostgresHandle(db) : nullptr;
+    if (!handle) return false;
+    std::vector<NumberRows> answers;
+    CountRoundTrip();
+    const size_t read = RunPipelineOnPostgres(handle, reads, error, nullptr, &answers);
+    auto& kept = keptReads[connection.ConnectionString];
+    kept.clear();
+    for (size_t i = 0; i < read; ++i)
+        kept.insert_or_assign(KeptReadKey(reads[i].Text, reads[i].Parameters),
+                              std::move(answers[i]));
+    return read > 0;
+}
+
+bool HoldCatalogsAtOnce(const std::vector<std::string>& catalogs) {
+    std::vector<std::string> wanted = {UserConnectionString()};
+    wanted.insert(wanted.end(), catalogs.begin(), catalogs.end());
+    std::string error;
+    // The first refusal answers: a connection the refused one made room for proves nothing.
+    if (!std::all_of(wanted.begin(), wanted.end(),
+                     [&](const std::string& catalog) { return ConnectCatalog(catalog, error); }))
+        return false;
+    const std::vector<std::string> held = ConnectedCatalogs();
+    return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& catalog) {
+        return std::find(held.begin(), held.end(), catalog) != held.end();
+    });
 }
 
 bool ExecuteNumberSql(const CatalogConnection& connection, std::string& statement, NumberRows& rows,
                       const std::vector<FieldValue>& parameters) {
+    if (const NumberRows* kept =
+            workerReading ? nullptr
+                          : KeptRead(connection.ConnectionString, statement, parameters)) {
+        // Answered already: the statement only passes its session check, and its catalog's
+        // connection, which the server may have no slot for now, is not asked for.
+        if (!CheckSession()) {
+            rows.Reset(0);
+            return false;
+        }
+        rows = *kept;
+        return true;
+    }
     std::optional<AheadAnswer> ahead;
     if (!readsAhead.empty()) {
         std::string text = statement;
@@ -866,6 +956,16 @@ bool LoadBarNumbers(const std::string& issueId, const std::string& table, int16_
 bool SendBarNumbersAhead(const std::string& issueId, const std::string& table) {
     const CatalogConnection* connection = ConnectionOfTable(table);
     return connection && SendReadAhead(*connection, MakeBoundBarsSql(table, -1), {issueId});
+}
+
+bool KeepBarNumbersAhead(const std::vector<std::string>& issueIds, const std::string& table) {
+    const CatalogConnection* connection = ConnectionOfTable(table);
+    if (!connection) return false;
+    std::vector<BoundStatement> reads;
+    reads.reserve(issueIds.size());
+    for (const std::string& issueId : issueIds)
+        reads.push_back({MakeBoundBarsSql(table, -1), {issueId}});
+    return KeepReadsAhead(*connection, std::move(reads));
 }
 
 void CloseRecordset(RecordsetPtr& recordset) {

@@ -52,13 +52,15 @@ struct BatchResult {
     BatchEnd End = BatchEnd::Done;
     size_t Succeeded = 0;  // statements that ran before the failing one
     std::string Error;     // the failing statement's message, not shown
+    // With answers asked for: each statement's rows, read as numbers, in its place.
+    std::vector<NumberRows> Answers;
 };
 // Writes to one catalog run as one statement of the road: one session check, and on
 // PostgreSQL inside a transaction all of them sent in pipeline mode, the check beside them,
 // for one wait. Elsewhere they run one after another. A failing statement is not shown: the
-// caller decides, knowing which one failed.
+// caller decides, knowing which one failed. With answers, reads among them give their rows.
 BatchResult ExecuteBatch(const CatalogConnection& connection,
-                         std::vector<BoundStatement> statements);
+                         std::vector<BoundStatement> statements, bool answers = false);
 
 // Writes kept instead of run: while a Keeping lives on a thread, the writes that thread
 // sends through ExecuteSql to the catalog inside a transaction are kept here, each answered
@@ -82,6 +84,9 @@ class DeferredWrites {
 
     // Writes kept since the last Send.
     size_t Count() const { return kept_.size(); }
+    // A read kept in its place among the writes, such as one of rows that they hold the locks
+    // of: its rows come back with Send, in BatchResult::Answers at the place returned.
+    size_t KeepRead(BoundStatement read);
     BatchResult Send();
     // Whether this write is one to keep, and if so keeps it.
     bool Keep(const CatalogConnection& connection, const std::string& statement,
@@ -90,6 +95,7 @@ class DeferredWrites {
   private:
     CatalogConnection connection_;
     std::vector<BoundStatement> kept_;
+    bool answersWanted_ = false;
 };
 
 // The writes of a transaction on one catalog, kept while it lasts, so that a transaction that
@@ -130,6 +136,19 @@ bool SendReadAhead(const CatalogConnection& connection, const std::string& state
                    const std::vector<FieldValue>& parameters);
 void DropReadAhead();
 
+// Reads of many statements on one catalog, for a server that grants too few connections to keep
+// every catalog open at once: on PostgreSQL they go out together on the catalog's connection,
+// and their answers are kept on this thread. Each ExecuteNumberSql of the same text and values
+// there takes its answer, after its own session check, without asking for the catalog's
+// connection then; until DropReadAhead, or until reads of the catalog are kept anew, which
+// replace them. The user catalog's connection may go to make room; the next session check
+// opens it again. False when nothing was kept (elsewhere, or the catalog could not be read):
+// each statement then runs when it comes.
+bool KeepReadsAhead(const CatalogConnection& connection, std::vector<BoundStatement> reads);
+// Whether this thread holds a connection of each catalog named and of the user catalog at once,
+// opening those it lacks: false when the server grants fewer.
+bool HoldCatalogsAtOnce(const std::vector<std::string>& catalogs);
+
 bool LoadBars(const std::string& issueId, const std::string& table, int16_t orderFlag,
               RecordsetPtr& recordset);
 // LoadBars read as numbers.
@@ -137,6 +156,8 @@ bool LoadBarNumbers(const std::string& issueId, const std::string& table, int16_
                     NumberRows& rows);
 // LoadBarNumbers of every bar in date order, sent ahead (SendReadAhead).
 bool SendBarNumbersAhead(const std::string& issueId, const std::string& table);
+// The same of many issues, kept ahead (KeepReadsAhead).
+bool KeepBarNumbersAhead(const std::vector<std::string>& issueIds, const std::string& table);
 void CloseRecordset(RecordsetPtr& recordset);
 
 // One action's reading of the catalogs, such as a chart load. While one lives, the session

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -512,16 +513,18 @@ bool PostgresCall::ReceiveNumbers(NumberRows& rows, std::string& error) {
 }
 
 size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& statements,
-                             std::string& error, const std::function<void()>& between) {
+                             std::string& error, const std::function<void()>& between,
+                             std::vector<NumberRows>* answers) {
     if (!PQenterPipelineMode(handle)) {
         error = PQerrorMessage(handle);
         return 0;
     }
+    const PostgresAnswer form = answers ? PostgresAnswer::Binary : PostgresAnswer::Text;
+    if (answers) answers->assign(statements.size(), NumberRows{});
     size_t sent = 0;
     std::string unprepared;  // a pipeline prepares nothing, so this stays empty
-    while (sent < statements.size() &&
-           SendPostgres(handle, statements[sent].Text, statements[sent].Parameters,
-                        PostgresAnswer::Text, unprepared))
+    while (sent < statements.size() && SendPostgres(handle, statements[sent].Text,
+                                                    statements[sent].Parameters, form, unprepared))
         ++sent;
     if (sent < statements.size()) error = PQerrorMessage(handle);
     const bool synced = PQpipelineSync(handle) != 0;
@@ -539,6 +542,7 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
         }
         const ExecStatusType status = answer ? PQresultStatus(answer.get()) : PGRES_FATAL_ERROR;
         if (!failed && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+            if (answers) ToNumbers(answer.get(), (*answers)[i]);
             ++succeeded;
             continue;
         }
@@ -639,6 +643,21 @@ bool RunOnPostgres(PGconn* handle, const std::string& statement,
                    const std::vector<FieldValue>& parameters, RecordsetPtr* recordset,
                    std::string& error) {
     return PostgresCall(handle, statement, parameters).Receive(recordset, error);
+}
+
+bool PostgresRefusedForSlots(std::string_view error) {
+    // The server's words for SQLSTATE 53300, in English and as a Japanese server gives them:
+    // the server's own limit, one of a role or of a database, and the last slots kept for
+    // its administrators. A connection refused at its start carries no code, only the text.
+    constexpr std::string_view kWords[] = {"too many connections",
+                                           "too many clients",
+                                           "remaining connection slots are reserved",
+                                           "接続が多すぎます",
+                                           "クライアント数が多すぎます",
+                                           "残りの接続スロットは"};
+    return std::any_of(std::begin(kWords), std::end(kWords), [error](std::string_view words) {
+        return error.find(words) != std::string_view::npos;
+    });
 }
 
 bool PostgresDeadlock(const std::string& error) {

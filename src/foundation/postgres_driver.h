@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/connection_string.h"
@@ -95,9 +96,16 @@ class PostgresCall {
 // server skips what follows a failing statement. The connection leaves pipeline mode before
 // this returns, so the next statement (BEGIN and COMMIT included) finds it as before.
 // between runs once everything is sent, before the first answer is awaited. Returns how
-// many statements succeeded before the first failure, whose message goes into error.
+// many statements succeeded before the first failure, whose message goes into error. With
+// answers, each statement's rows are read as numbers into the answer of its place.
 size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& statements,
-                             std::string& error, const std::function<void()>& between);
+                             std::string& error, const std::function<void()>& between,
+                             std::vector<NumberRows>* answers = nullptr);
+
+// Whether the server refused a connection for want of a free slot, which one of the
+// connections the program holds idle may give back; any other refusal (a wrong password, a
+// missing catalog, a host or user the server does not let in) no slot would cure.
+bool PostgresRefusedForSlots(std::string_view error);
 
 // What a COMMIT learnt of its transaction beside its own answer: the transaction's id on the
 // server, asked for in the same round trip, so that a COMMIT that gets no answer can be asked

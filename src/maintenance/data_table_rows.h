@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/issue_summary.h"
 #include "foundation/number_rows.h"
 #include "foundation/recordset.h"
 #include "foundation/unsure_commit.h"
@@ -87,16 +88,6 @@ struct StoredDay {
 struct DailyWrite : BoundStatement {
     bool MustFindRow = false;
 };
-
-// The four values a save hands to the issue list.
-struct IssueSummary {
-    std::string LastDate;  // "yyyy/mm/dd", "" without rows
-    std::string Close;     // plain digits, "0" without rows
-    std::string Change;    // close minus the day before's, "－" without one
-    std::string Volume;    // plain digits, "0" without rows
-};
-
-inline constexpr const char* kNoChangeText = "－";
 
 // Grid rows are counted from 1, as the grid's data rows are.
 class DailyRowTable {

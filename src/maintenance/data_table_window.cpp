@@ -23,6 +23,7 @@
 #include "foundation/database.h"
 #include "foundation/issue_edit_queue.h"
 #include "foundation/issue_list.h"
+#include "foundation/issue_summary.h"
 #include "foundation/settings.h"
 #include "foundation/sql_builders.h"
 #include "foundation/state.h"
@@ -98,32 +99,6 @@ QDateEdit* MakePicker(QWidget* parent, const char* name) {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption = "") {
     return Named(new QLabel(QString::fromUtf8(caption), parent), name);
-}
-
-// A stored summary field against the value a save would give it. A Null counts as equal,
-// except for the change, which a Null never equals.
-bool SummaryDiffers(const FieldValue& stored, const std::string& value, bool nullDiffers) {
-    if (IsNull(stored)) return nullDiffers;
-    const std::string text = FieldText(stored);
-    if (IsNumericText(text) && IsNumericText(value))
-        return NumericValue(text) != NumericValue(value);
-    return text != value;
-}
-
-// 最終日 is stored as the number yyyymmdd; the summary gives it as "yyyy/mm/dd".
-std::string StoredDateForm(const std::string& dateText) {
-    return dateText.empty() ? dateText : std::to_string(DateToNum(dateText));
-}
-
-// 最終日, 株価, 前日比 and 出来高 as the issue's attribute row holds them (Null without a row).
-std::vector<FieldValue> StoredSummaryOf(const std::string& issueId) {
-    std::string statement = "SELECT 最終日, 株価, 前日比, 出来高 FROM TBL銘柄属性 WHERE 銘柄ID = ?";
-    RecordsetPtr rs;
-    if (!ExecuteSql(Database().DailyConnection, statement, rs, {issueId}))
-        throw std::runtime_error(kUpdateFailedMessage);
-    std::vector<FieldValue> record(4);
-    if (rs->RecordCount() > 0) record = rs->Row(0);
-    return record;
 }
 
 // The issue's 日付 values as the catalog holds them, in the order of the bar load. SQLite
@@ -908,38 +883,13 @@ bool FRM_データ表::WriteDailyRows(int firstRow) {
 bool FRM_データ表::UpdateIssueSummary() {
     bool written = false;
     RunTrapped([&] {
-        ClearEditQueue();
         // From the rows as stored now, another PC's among them, not from the grid's copy.
         NumberRows numbers;
-        if (!LoadBarNumbers(TableIssueId, kDailyTable, 0, numbers)) return;
+        if (!ReadNewestDailyRows(TableIssueId, 0, numbers)) return;
         DailyRowTable stored;
         stored.Fill(numbers);
-        const IssueSummary summary = stored.Summary();
-        // Compared with what is stored, not with the list's snapshot: an earlier save of this
-        // window, or another PC, has changed the row under it. With rows, a Null is replaced.
-        const std::vector<FieldValue> record = StoredSummaryOf(TableIssueId);
-        const bool rows = !summary.LastDate.empty();
-        const struct {
-            int field;
-            int column;
-            const std::string& value;
-            std::string compared;
-            bool nullDiffers;
-        } values[] = {
-            {kField最終日, 0, summary.LastDate, StoredDateForm(summary.LastDate), rows},
-            {kField株価, 6, summary.Close, summary.Close, rows},
-            {kField前日比, 7, summary.Change, summary.Change, true},
-            {kField出来高, 0, summary.Volume, summary.Volume, rows},
-        };
-        listSummary_.clear();
-        for (size_t i = 0; i < std::size(values); ++i) {
-            const auto& v = values[i];
-            listSummary_.push_back({v.field, v.column, TrimSpaces(v.value)});
-            if (SummaryDiffers(record.at(i), v.compared, v.nullDiffers))
-                QueueIssueEdit(v.field, v.column, TrimSpaces(v.value));
-        }
-        const std::vector<IssueEdit>& queue = IssueEdits().EditQueue;
-        written = queue.empty() || MakeIssueUpdateSql(queue, TableIssueId);
+        written =
+            KeepIssueSummary(TableIssueId, stored.Summary(), listSummary_, IssueEdits().EditQueue);
     });
     return written;
 }

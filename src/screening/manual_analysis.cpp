@@ -22,6 +22,8 @@
 #include "foundation/database.h"
 #include "foundation/error_texts.h"
 #include "foundation/issue_edit_queue.h"
+#include "foundation/issue_list.h"
+#include "foundation/issue_summary.h"
 #include "foundation/sql_builders.h"
 #include "foundation/state.h"
 #include "foundation/text_utils.h"
@@ -79,13 +81,22 @@ void KeepRecords(size_t count) {
     atec.ATecCount = static_cast<int16_t>(count);
 }
 
+// The summary an issue's row was written with, to be held against the issue's newest rows as
+// stored, whose read is kept at Read among the writes sent together.
+struct SummaryCheck {
+    std::string IssueId;
+    IssueSummary Written;
+    size_t Read = 0;
+};
+
 // The run's writes on the daily catalog: a transaction that commits every kCommitEvery
 // issues and at the end, and a savepoint per issue. On PostgreSQL a failing statement
 // would abort the whole transaction; taken back to the issue's savepoint, it costs only
-// that issue's writes.
+// that issue's writes, and the issues before it are committed.
 //
-// The run stops at its first failed write that it cannot take back, and tells the user once,
-// after the engine's words, that the update failed.
+// The run stops at its first failed write, whatever refused it, and tells the user once,
+// after the engine's words, that the update failed. A write the engine ended for a deadlock
+// has run again once before it counts as failed.
 class RunWrites {
   public:
     RunWrites() { FailureTold() = false; }
@@ -122,14 +133,12 @@ class RunWrites {
         IssueSavepointOpen() = ExecuteOnDaily("SAVEPOINT manual_issue");
         return IssueSavepointOpen();
     }
-    // The issue's writes so far taken back; the savepoint stays for the rest of the issue.
-    // False when they cannot be: the engine has ended the run's transaction (SQLite does on
-    // a full disk), so nothing more of the run can be written.
-    static bool TakeBackIssue() {
-        if (!IssueSavepointOpen()) return true;
-        if (ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue")) return true;
-        IssueSavepointOpen() = false;
-        return false;
+    // The issue's writes so far taken back. Nothing is when the engine has ended the run's
+    // transaction itself (SQLite does on a full disk): every issue since the last commit
+    // has gone with it.
+    static void TakeBackIssue() {
+        if (!IssueSavepointOpen()) return;
+        if (!ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue")) IssueSavepointOpen() = false;
     }
     // The program's own words on a failed write, once a run, the run ending on it. Among
     // them a transaction SQLite rolled back by itself, even on a read that had to write out
@@ -147,14 +156,19 @@ class RunWrites {
     // whose writes are kept to be sent together needs no savepoint past its flags: a failure
     // among them sends the whole turn back to be run again.
     static void KeepIssueSoFar() {
-        if (!IssueSavepointOpen() || TurnKept()) return;
+        if (!IssueSavepointOpen() || KeptWrites()) return;
         EndIssue();
         BeginIssue();
     }
 
-    static bool& TurnKept() {
-        static bool kept = false;
+    // While a turn's writes are kept: where they are kept, and the summary check of its row.
+    static DeferredWrites*& KeptWrites() {
+        static DeferredWrites* kept = nullptr;
         return kept;
+    }
+    static std::optional<SummaryCheck>& KeptCheck() {
+        static std::optional<SummaryCheck> check;
+        return check;
     }
 
     static bool& FailureTold() {
@@ -182,6 +196,43 @@ void TakeLatestBar(const LatestBarSummaryRec& latest, AnalysisResultRec& result)
     result.LatestVolume = latest.Volume;
     result.LatestDate = latest.DateText;
     result.ChangeText = latest.ChangeText;
+}
+
+// The summary fields among an analysed issue's row values.
+IssueSummary SummaryOfRow(const std::vector<IssueEdit>& edits) {
+    IssueSummary summary;
+    for (const IssueEdit& edit : edits) {
+        if (edit.Field == kField最終日) summary.LastDate = edit.Value;
+        if (edit.Field == kField株価) summary.Close = edit.Value;
+        if (edit.Field == kField前日比) summary.Change = edit.Value;
+        if (edit.Field == kField出来高) summary.Volume = edit.Value;
+    }
+    return summary;
+}
+
+// The summary that an issue's row would carry of its newest rows as stored, newest first: as
+// the row is written from the bars of its analysis.
+IssueSummary SummaryOfNewestRows(const NumberRows& rows) {
+    SeriesRecord newest;
+    newest.Count = FillDailyPoints(rows, newest.Points);
+    std::reverse(newest.Points.begin(), newest.Points.begin() + newest.Count);
+    AnalysisResultRec result;
+    TakeLatestBar(MakeLatestBarSummary(newest), result);
+    return SummaryOfRow(AnalysisRowEdits(result));
+}
+
+// The summary a row was written with, brought to the issue's newest rows as stored now: read
+// inside the run's transaction after the row's write, which holds the row against another
+// PC's save, so that a save that came between the reading of the bars and the write is taken
+// in. False when that write failed, the user told.
+bool KeepSummaryOfStoredRows(const std::string& issueId, const IssueSummary& written,
+                             const NumberRows& rows) {
+    IssueSummary stored;
+    if (!RunTrapped([&] { stored = SummaryOfNewestRows(rows); })) return false;
+    if (stored == written) return true;
+    std::vector<IssueEdit> shown;
+    std::vector<IssueEdit> queue;
+    return KeepIssueSummary(issueId, stored, shown, queue);
 }
 
 bool LastBarTraded(const SeriesRecord& series) {
@@ -311,22 +362,21 @@ bool ComputeIndicators(const std::string& issueId, const IndicatorOptions& optio
              !NearOf(monthlySeries, 120, 'm', 60, 'm', work.Monthly));
 }
 
-// False when the run cannot go on: a failing flag statement has been shown and stops the run
-// only when it cannot be taken back.
+// False when the flag statement failed: it has been shown, and the run ends on it as on every
+// failed write.
 bool WriteIndicators(const std::string& issueId, IndicatorWork&& work) {
     const std::string statement =
         std::string("UPDATE ") + kIssueAttrTable + " SET 斜線D = " + SqlBool(work.Daily.NearHigh) +
         ", 関門D = " + SqlBool(work.Daily.NearLow) +
         "   , 斜線M = " + SqlBool(work.Monthly.NearHigh) +
         ", 関門M = " + SqlBool(work.Monthly.NearLow) + " WHERE 銘柄ID = ?";
-    // Written flags stay with the issue's record whatever fails after them: the savepoint
-    // moves past them.
-    if (ExecuteOnDaily(statement, {issueId})) {
-        RunWrites::KeepIssueSoFar();
-    } else if (!RunWrites::TakeBackIssue()) {
+    if (!ExecuteOnDaily(statement, {issueId})) {
         RunWrites::TellFailure();
         return false;
     }
+    // Written flags stay with the issue's record whatever fails after them: the savepoint
+    // moves past them.
+    RunWrites::KeepIssueSoFar();
     ATecState& atec = ATec();
     atec.ATecTable.push_back(std::move(work.Record));
     atec.ATecCount = static_cast<int16_t>(atec.ATecTable.size());
@@ -437,6 +487,24 @@ std::optional<IssueEnd> WriteIssueHead(const IssueInput& issue, IssueWork& work,
     return std::nullopt;
 }
 
+// The summary the issue's row was just written with (the edit queue's), held against the
+// issue's newest rows as stored: at once, or, for a turn whose writes are kept, once they are
+// sent, its read kept in its place among them.
+bool CheckRowSummary(const std::string& issueId) {
+    const IssueSummary written = SummaryOfRow(IssueEdits().EditQueue);
+    BoundStatement read = NewestDailyRowsRead(issueId, 2);
+    if (DeferredWrites* kept = RunWrites::KeptWrites()) {
+        RunWrites::KeptCheck() = SummaryCheck{issueId, written, kept->KeepRead(std::move(read))};
+        return true;
+    }
+    NumberRows rows;
+    if (ExecuteNumberSql(Database().DailyConnection, read.Text, rows, read.Parameters) &&
+        KeepSummaryOfStoredRows(issueId, written, rows))
+        return true;
+    RunWrites::TellFailure();
+    return false;
+}
+
 // The rest of the turn: the kagi work's messages and signals, the row.
 IssueEnd WriteIssueTail(const IssueInput& issue, IssueWork& work, bool& rowWriteReached) {
     if (work.HasBars) {
@@ -447,7 +515,11 @@ IssueEnd WriteIssueTail(const IssueInput& issue, IssueWork& work, bool& rowWrite
     KagiAnalysis().AnalysisResult = std::move(work.Result);
     SeriesLoading().LatestBarSummary = std::move(work.Latest);
     rowWriteReached = true;
-    return WriteAnalysisRow(issue.Id) ? IssueEnd::Done : IssueEnd::Failed;
+    // The row's write and the read of the rows after it pass one session check: both are on
+    // the daily catalog, inside the run's transaction.
+    const CatalogReading reading;
+    if (!WriteAnalysisRow(issue.Id)) return IssueEnd::Failed;
+    return CheckRowSummary(issue.Id) ? IssueEnd::Done : IssueEnd::Failed;
 }
 
 // Whether an issue's work reads its weekly bars: for the weekly lines' signals.
@@ -576,15 +648,31 @@ class IssueWorkers {
         }
     }
 
-    // False when this worker steps aside: a connection was refused.
+    // False when this worker steps aside: a connection was refused. The first worker tries
+    // alone: a server that cannot grant it a whole set while the others wait grants none to
+    // them either, and they step aside without a try, each of which costs the server a sign-in.
     bool TakeConnections() {
+        bool first = false;
+        {
+            std::unique_lock lock(mutex_);
+            first = !firstTried_;
+            firstTried_ = true;
+            if (!first) decided_.wait(lock, [&] { return standing_ + stepped_ > 0; });
+            if (!first && standing_ == 0) {
+                --attempting_;
+                ++stepped_;
+                lock.unlock();
+                decided_.notify_all();
+                return false;
+            }
+        }
         bool whole = ConnectCatalogs(catalogs_);
         if (!whole) DisconnectAllCatalogs();
         {
             const std::lock_guard lock(mutex_);
             --attempting_;
         }
-        if (!whole) whole = TakeConnectionsAgain();
+        if (!whole && !first) whole = TakeConnectionsAgain();
         {
             const std::lock_guard lock(mutex_);
             ++(whole ? standing_ : stepped_);
@@ -625,6 +713,7 @@ class IssueWorkers {
     int stepped_ = 0;   // workers that stepped aside
     int attempting_;    // workers still in their first try
     bool exhausted_ = false;
+    bool firstTried_ = false;
     bool stop_ = false;
     bool sessionLost_ = false;
     const size_t window_;
@@ -749,16 +838,18 @@ class KeptTurns {
         turns_.push_back({progress_.Next, writes_.Count(), work, progress_.Done,
                           ATec().ATecTable.size(), Signals().SignalHitCount});
         const DeferredWrites::Keeping keeping(writes_);
-        RunWrites::TurnKept() = true;
+        RunWrites::KeptWrites() = &writes_;
         progress_.End = TakeTurn(issues_[progress_.Next], work, run_, progress_.Done,
                                  progress_.RowWriteReached);
-        RunWrites::TurnKept() = false;
+        RunWrites::KeptWrites() = nullptr;
+        turns_.back().Check = std::exchange(RunWrites::KeptCheck(), std::nullopt);
         return true;
     }
 
     // Sends what is kept. False when the run ends here: the session check failed (the
-    // transaction then goes back, so nothing of the batch stays), or a turn run again ended
-    // the run.
+    // transaction then goes back, so nothing of the batch stays), a summary could not be
+    // brought to the stored rows (the writes since the last commit go back), or a turn run
+    // again ended the run.
     bool Send(RunWrites& writes) {
         BatchResult sent = writes_.Send();
         std::vector<Turn> turns = std::move(turns_);
@@ -769,11 +860,22 @@ class KeptTurns {
             progress_.Refused = true;
             return false;
         }
-        if (sent.End == BatchEnd::Done) return true;
-        auto failing = std::find_if(turns.rbegin(), turns.rend(), [&](const Turn& turn) {
-            return turn.FirstWrite <= sent.Succeeded;
-        });
-        return RunAgainFrom(turns, turns.rend() - failing - 1);
+        size_t failing = turns.size();
+        if (sent.End == BatchEnd::StatementFailed) {
+            const auto found = std::find_if(turns.rbegin(), turns.rend(), [&](const Turn& turn) {
+                return turn.FirstWrite <= sent.Succeeded;
+            });
+            failing = static_cast<size_t>(turns.rend() - found - 1);
+            // The transaction taken back to before the failing turn.
+            ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue");
+            ExecuteOnDaily("RELEASE SAVEPOINT manual_issue");
+        }
+        if (!KeepSummaries(turns, failing, sent)) {
+            writes.Abandon();
+            progress_.End = IssueEnd::Failed;
+            return false;
+        }
+        return failing == turns.size() || RunAgainFrom(turns, failing);
     }
 
   private:
@@ -784,14 +886,27 @@ class KeptTurns {
         int32_t Done;
         size_t ATecCount;
         int32_t HitCount;
+        std::optional<SummaryCheck> Check;  // of its row, when it wrote one
     };
 
-    // The transaction taken back to before the failing turn and the main thread's records
-    // to where that turn found them; then the turns from it, each waiting for its writes.
-    bool RunAgainFrom(std::vector<Turn>& turns, std::ptrdiff_t first) {
-        ExecuteOnDaily("ROLLBACK TO SAVEPOINT manual_issue");
-        ExecuteOnDaily("RELEASE SAVEPOINT manual_issue");
-        const Turn& from = turns[static_cast<size_t>(first)];
+    // The summaries of the rows the turns before end wrote, each brought to its issue's rows
+    // as stored after the writes.
+    static bool KeepSummaries(const std::vector<Turn>& turns, size_t end, const BatchResult& sent) {
+        for (size_t t = 0; t < end; ++t) {
+            const std::optional<SummaryCheck>& check = turns[t].Check;
+            if (!check || KeepSummaryOfStoredRows(check->IssueId, check->Written,
+                                                  sent.Answers.at(check->Read)))
+                continue;
+            RunWrites::TellFailure();
+            return false;
+        }
+        return true;
+    }
+
+    // The main thread's records taken back to where the failing turn found them; then the
+    // turns from it, each waiting for its writes.
+    bool RunAgainFrom(std::vector<Turn>& turns, size_t first) {
+        const Turn& from = turns[first];
         ATecState& atec = ATec();
         atec.ATecTable.resize(from.ATecCount);
         atec.ATecCount = static_cast<int16_t>(atec.ATecTable.size());
@@ -800,7 +915,8 @@ class KeptTurns {
         hits.SignalHitList.resize(static_cast<size_t>(from.HitCount) + 1);
         progress_.Done = from.Done;
         ProgressWindow().Bar()->setValue(progress_.Done);
-        for (auto turn = turns.begin() + first; turn != turns.end(); ++turn) {
+        for (auto turn = turns.begin() + static_cast<std::ptrdiff_t>(first); turn != turns.end();
+             ++turn) {
             progress_.End = TakeTurn(issues_[turn->Issue], turn->Work, run_, progress_.Done,
                                      progress_.RowWriteReached);
             if (progress_.End != IssueEnd::Done) return false;
@@ -818,11 +934,33 @@ class KeptTurns {
 
 // The server reads the next issue's first rows of each catalog (the daily bars, and the
 // monthly and weekly bars its reading will ask for) while this issue's turn is taken and the
-// next one's reading begins.
-void SendReadsAhead(const IssueInput& next, const RunInputs& run) {
+// next one's reading begins. Where those of the other catalogs are kept already, only the
+// daily ones go.
+void SendReadsAhead(const IssueInput& next, const RunInputs& run, bool othersKept) {
     SendBarNumbersAhead(next.Id, kDailyTable);
+    if (othersKept) return;
     if (run.Options.Any()) SendBarNumbersAhead(next.Id, kMonthlyTable);
     if (ReadsWeekly(next)) SendBarNumbersAhead(next.Id, kWeeklyTable);
+}
+
+// The issues whose monthly and weekly bars are read together where the server grants too few
+// connections to keep every catalog the run reads open beside the daily catalog's transaction
+// and the session checks: each of those catalogs is then visited once for this many issues
+// instead of once for each, and a visit costs a connection let go and another made.
+constexpr size_t kIssuesReadTogether = 256;
+
+// The monthly and weekly bars that the issues from first on will read, kept for them.
+void KeepOtherReadsAhead(const std::vector<IssueInput>& issues, size_t first,
+                         const RunInputs& run) {
+    const size_t end = std::min(issues.size(), first + kIssuesReadTogether);
+    std::vector<std::string> monthly;
+    std::vector<std::string> weekly;
+    for (size_t k = first; k < end; ++k) {
+        if (run.Options.Any()) monthly.push_back(issues[k].Id);
+        if (ReadsWeekly(issues[k])) weekly.push_back(issues[k].Id);
+    }
+    if (!monthly.empty()) KeepBarNumbersAhead(monthly, kMonthlyTable);
+    if (!weekly.empty()) KeepBarNumbersAhead(weekly, kWeeklyTable);
 }
 
 // Every issue in order, each under its savepoint, committing as it goes. With more than
@@ -831,8 +969,13 @@ void SendReadsAhead(const IssueInput& next, const RunInputs& run) {
 bool RunIssues(const std::vector<IssueInput>& issues, const RunInputs& run, RunWrites& writes,
                int threads) {
     QProgressBar* bar = ProgressWindow().Bar();
+    const bool server =
+        EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres;
+    // A server that cannot grant this thread every catalog at once grants no worker a set
+    // either: the run reads the other catalogs' bars of many issues at each visit instead.
+    const bool fewSlots = server && !HoldCatalogsAtOnce(CatalogsRead(issues, run));
     std::optional<IssueWorkers> workers;
-    if (threads > 1) {
+    if (threads > 1 && !fewSlots) {
         workers.emplace(issues, run, threads);
         if (!workers->AnyStanding()) workers.reset();
     }
@@ -842,19 +985,21 @@ bool RunIssues(const std::vector<IssueInput>& issues, const RunInputs& run, RunW
         ~DropReadsAhead() { DropReadAhead(); }
     } dropReadsAhead;
     std::optional<KeptTurns> kept;
-    if (EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres)
-        kept.emplace(issues, run, progress);
+    if (server) kept.emplace(issues, run, progress);
     for (; progress.Next < issues.size(); ++progress.Next) {
         const IssueInput& issue = issues[progress.Next];
         IssueWork work;
         if (workers) {
             work = workers->Take(progress.Next);
         } else if (kept) {
+            if (fewSlots && progress.Next % kIssuesReadTogether == 0)
+                KeepOtherReadsAhead(issues, progress.Next, run);
             // The whole issue first, so that its turn can be kept; a cancel still comes
             // before the kagi work.
             ComputeIssue(issue, run, work,
                          [&] { return !(work.HasBars && Progress().CancelRequested == -1); });
-            if (progress.Next + 1 < issues.size()) SendReadsAhead(issues[progress.Next + 1], run);
+            if (progress.Next + 1 < issues.size())
+                SendReadsAhead(issues[progress.Next + 1], run, fewSlots);
         } else {
             TakeInterleavedTurn(issue, run, progress);
         }
@@ -986,12 +1131,16 @@ bool RunAnalysisLoop(const std::string& sql, int threads) {
     if (!writes.Commit()) ok = false;
     writes.DropUncommittedRecords();
     // Whatever the end, the file holds the records this run wrote, counted as many. A run
-    // that wrote none has no results of its own: the earlier ones stay, in the file and for
-    // the compound search.
-    if (run.Options.Any() && atec.ATecTable.empty())
+    // that wrote none, or whose options are off, has no results of its own: the earlier ones
+    // stay, in the file and for the compound search. The compound search works from the
+    // records in memory until the next start reads the file: a file that cannot be written
+    // leaves the earlier ones in both.
+    if (!run.Options.Any() || atec.ATecTable.empty()) {
         atec = std::move(earlier);
-    else if (run.Options.Any() && !WriteRunATec(previous))
+    } else if (!WriteRunATec(previous)) {
+        atec = std::move(earlier);
         ok = false;
+    }
     CloseRecordset(rows);
     return ok;
 }
@@ -1029,15 +1178,16 @@ bool ResetAnalysisFlags() {
     if (EngineOf(Database().DailyConnection.ConnectionString) == SqlEngine::Postgres)
         statement += std::string(" WHERE 銘柄ID IN (SELECT 銘柄ID FROM ") + kIssueAttrTable +
                      " ORDER BY 銘柄ID FOR UPDATE)";
-    // A failure has been shown and does not stop the run, unless it cannot be taken back; on
-    // PostgreSQL it is taken back so that the transaction goes on.
+    // A failure has been shown and ends the run; it is taken back, so that the transaction on
+    // PostgreSQL can still end.
     RunWrites::BeginIssue();
-    if (!ExecuteOnDaily(statement) && !RunWrites::TakeBackIssue()) {
+    const bool reset = ExecuteOnDaily(statement);
+    if (!reset) {
+        RunWrites::TakeBackIssue();
         RunWrites::TellFailure();
-        return false;
     }
     RunWrites::EndIssue();
-    return true;
+    return reset;
 }
 
 bool AnalysisWriteFailureTold() {

@@ -8,7 +8,9 @@
 // The run writes on the daily catalog inside transactions that commit every
 // kCommitEvery issues and on every way out; each issue's statements run under a savepoint,
 // so that a failing statement takes back that issue's writes alone and the issues done
-// before a cancel or a failure keep their results.
+// before a cancel or a failure keep their results. The run ends at its first failed write,
+// whatever refused it. Each row's 株価 and 前日比 are those of the issue's rows as stored
+// after the row's write, inside the same transaction.
 #include <cstdint>
 #include <string>
 

@@ -262,10 +262,10 @@ TEST_P(ManualAnalysisTest, AFailingRowWriteEndsTheRunAndKeepsTheIssuesBefore) {
     EXPECT_EQ(ATec().ATecCount, 4);
 }
 
-// A refused flag write is shown, takes back only that issue's flags, and the run goes on:
-// the issue's row and every later one are written. On the shared server the refusal comes
-// back with the batch, and the turns from that issue run again.
-TEST_P(ManualAnalysisTest, ARefusedFlagWriteIsShownAndTheRowsAreStillWritten) {
+// A refused flag write is shown, takes back that issue's flags, and ends the run as every
+// failed write does: the issues before it keep their rows and records. On the shared server
+// the refusal comes back with the batch, and the turns from that issue run again.
+TEST_P(ManualAnalysisTest, ARefusedFlagWriteIsShownAndEndsTheRun) {
     AllOptions(1);
     const std::vector<std::string> ids = Ids();
     // The issue's own flag write comes after the run's reset: its old flags are 0 then.
@@ -282,15 +282,17 @@ TEST_P(ManualAnalysisTest, ARefusedFlagWriteIsShownAndTheRowsAreStillWritten) {
             "(" +
             when + ") EXECUTE FUNCTION refuse_flags()");
     }
-    sink_.Expect(MsgKind::Warn);
-    EXPECT_TRUE(RunManualAnalysis());
+    sink_.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
+    EXPECT_FALSE(RunManualAnalysis());
     EXPECT_TRUE(sink_.AllShown());
-    EXPECT_NE(sink_.Shown().back().second.find("refused"), std::string::npos);
-    EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), ids);
+    ASSERT_EQ(sink_.Shown().size(), 2u);
+    EXPECT_NE(sink_.Shown().front().second.find("refused"), std::string::npos);
+    EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"),
+              std::vector<std::string>(ids.begin(), ids.begin() + 4));
     EXPECT_EQ(Ids("WHERE 斜線D = 0 AND 関門D = 0 AND 斜線M = 0 AND 関門M = 0 AND 銘柄ID = '" +
                   ids[4] + "'"),
               std::vector<std::string>{ids[4]});
-    EXPECT_EQ(ATec().ATecCount, static_cast<int16_t>(ids.size()));
+    EXPECT_EQ(ATec().ATecCount, 4);
 }
 
 TEST_P(ManualAnalysisTest, AVolumePast64BitsIsWrittenAndTheRunGoesOn) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "foundation/text_utils.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
+#include "platform/file_errors.h"
 #include "screening/analysis_run_fixture.h"
 #include "screening/atec_file.h"
 #include "screening/commands.h"
@@ -44,6 +47,11 @@ class ScreeningEdgesTest : public AnalysisRunFixture {
         ATec().ATecTable = earlier;
         ATec().ATecCount = static_cast<int16_t>(earlier.size());
         return earlier;
+    }
+    static std::vector<std::string> RecordIds(const std::vector<ATecRecord>& records) {
+        std::vector<std::string> ids;
+        for (const ATecRecord& record : records) ids.push_back(record.銘柄ID);
+        return ids;
     }
 };
 
@@ -90,6 +98,164 @@ TEST_P(ScreeningEdgesTest, TheFileHoldsOnlyTheRecordsOfIssuesWhoseRowsAreStored)
         EXPECT_EQ(recorded, stored);
         EXPECT_EQ(ATec().ATecCount, static_cast<int16_t>(failing));
         EXPECT_EQ(ATecBytes(), EncodeATecOver(ATec().ATecTable, bytes));
+    }
+}
+
+// A write the engine refuses ends the run there, whichever write it is and whatever the
+// cause: the engine's words once, then the program's. The issues before it stay stored, and
+// the records in memory and in the file are theirs, or the earlier ones when none is stored;
+// on one thread and with workers alike.
+TEST_P(ScreeningEdgesTest, TheRunStopsAtItsFirstRefusedWrite) {
+    const bool server = GetParam() == TestEngine::Postgres;
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 5u);
+    // A trigger that refuses an update of the flags when its condition holds.
+    const auto refuseFlags = [&](const std::string& when) {
+        if (!server) {
+            Daily("CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 WHEN " + when +
+                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            return;
+        }
+        Daily(
+            "CREATE OR REPLACE FUNCTION refuse_flags() RETURNS trigger AS 'BEGIN RAISE "
+            "EXCEPTION ''refused''; END' LANGUAGE plpgsql");
+        Daily(
+            "CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 FOR EACH ROW WHEN "
+            "(" +
+            when + ") EXECUTE FUNCTION refuse_flags()");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> refuse;
+        size_t stored;  // the issues before the refused write
+    } cases[] = {
+        // Every flag is set before the run, so the run's reset is the first to clear one.
+        {"the flags' reset",
+         [&] { refuseFlags("OLD.斜線D = 1 AND OLD.銘柄ID = '" + ids[2] + "'"); }, 0},
+        {"an issue's flags",
+         [&] { refuseFlags("OLD.斜線D = 0 AND NEW.銘柄ID = '" + ids[4] + "'"); }, 4},
+        {"an issue's row", [&] { RefuseRowWriteOf(ids[4]); }, 4},
+        // A folder the program may not write to, or a server that keeps the catalog read-only.
+        {"a read-only catalog",
+         [&] {
+             Daily(server ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                          : "PRAGMA query_only = 1");
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            SetUp();  // a fresh market for each case
+            ASSERT_FALSE(HasFatalFailure());
+            const std::vector<ATecRecord> earlier = EarlierResults();
+            const std::string earlierBytes = ATecBytes();
+            Daily("UPDATE TBL銘柄属性 SET 斜線D = 1, 関門D = 1, 斜線M = 1, 関門M = 1");
+            c.refuse();
+            std::string sql;
+            ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+            ScriptedSink sink;
+            sink.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
+            EXPECT_FALSE(RunAnalysisLoop(sql, threads));
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), 2u);
+            const std::vector<std::string> stored(ids.begin(), ids.begin() + c.stored);
+            EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), stored);
+            if (stored.empty()) {
+                EXPECT_EQ(RecordIds(ATec().ATecTable), RecordIds(earlier));
+                EXPECT_TRUE(ATec().ATecTable == earlier);
+                EXPECT_TRUE(ATecBytes() == earlierBytes);
+            } else {
+                EXPECT_EQ(RecordIds(ATec().ATecTable), stored);
+                EXPECT_TRUE(ATecBytes() == EncodeATecOver(ATec().ATecTable, earlierBytes));
+            }
+            EXPECT_TRUE(ParseATec(ATecBytes()) == ATec().ATecTable);
+            EXPECT_EQ(ATec().ATecCount, static_cast<int16_t>(ATec().ATecTable.size()));
+        }
+    }
+}
+
+// The compound search reads the records in memory until the next start, which reads the file:
+// the two stay equal when the run writes no file, whether its options are off or the file
+// cannot be written.
+TEST_P(ScreeningEdgesTest, TheRecordsInMemoryAreThoseOfTheFile) {
+    const struct {
+        const char* name;
+        bool options;
+        bool fileRefused;
+    } cases[] = {{"every option off", false, false}, {"a file that cannot be written", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        AllOptions(c.options ? 1 : 0);
+        const std::vector<ATecRecord> earlier = EarlierResults();
+        const std::string earlierBytes = ATecBytes();
+        ScriptedSink sink;
+        if (c.fileRefused) {
+            sink.Expect(MsgKind::Warn, kErrDiskFull);
+            InjectAtomicWriteFault(0, ENOSPC);
+        }
+        EXPECT_EQ(RunManualAnalysis(), !c.fileRefused);
+        ClearAtomicWriteFault();
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), Ids());
+        EXPECT_TRUE(ATecBytes() == earlierBytes);
+        EXPECT_EQ(RecordIds(ATec().ATecTable), RecordIds(earlier));
+        EXPECT_TRUE(ATec().ATecTable == earlier);
+        EXPECT_EQ(ATec().ATecCount, static_cast<int16_t>(earlier.size()));
+    }
+}
+
+// The newest close of an issue changes after the run has read its bars and before it writes
+// its row (here by a trigger on the issue's own flag write, which comes between the two): the
+// row's 株価 and 前日比 are those of the rows as stored, not of the bars the run read; on one
+// thread and with workers alike.
+TEST_P(ScreeningEdgesTest, ARowChangedUnderTheRunGetsTheSummaryOfItsStoredRows) {
+    const bool server = GetParam() == TestEngine::Postgres;
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 6u);
+    const std::string id = ids[5];
+    const std::string newest = "(SELECT MAX(日付) FROM TBL日次 WHERE 銘柄ID = '" + id + "')";
+    const std::string change =
+        "UPDATE TBL日次 SET 終値 = 999 WHERE 銘柄ID = '" + id + "' AND 日付 = " + newest;
+    const std::string when = "OLD.斜線D = 0 AND NEW.銘柄ID = '" + id + "'";
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        // The run's reset clears the flags first; the issue's own flag write finds them 0.
+        Daily("UPDATE TBL銘柄属性 SET 斜線D = 1");
+        if (server) {
+            Daily("CREATE OR REPLACE FUNCTION change_close() RETURNS trigger AS $$BEGIN " + change +
+                  "; RETURN NEW; END$$ LANGUAGE plpgsql");
+            Daily(
+                "CREATE TRIGGER change_close AFTER UPDATE OF 斜線D ON TBL銘柄属性 FOR EACH ROW "
+                "WHEN (" +
+                when + ") EXECUTE FUNCTION change_close()");
+        } else {
+            Daily("CREATE TRIGGER change_close AFTER UPDATE OF 斜線D ON TBL銘柄属性 WHEN " + when +
+                  " BEGIN " + change + "; END");
+        }
+        RecordsetPtr before =
+            Daily("SELECT 終値, 出来高 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC", {id});
+        ASSERT_GT(before->RecordCount(), 1);
+        ASSERT_NE(FieldNumber(before->Row(0).at(0)), 999);
+        ASSERT_GT(FieldNumber(before->Row(0).at(1)), 0);
+        ASSERT_GT(FieldNumber(before->Row(1).at(1)), 0);
+        const double previous = FieldNumber(before->Row(1).at(0));
+        std::string sql;
+        ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+        EXPECT_TRUE(RunAnalysisLoop(sql, threads));
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_TRUE(sink_.Shown().empty());
+        RecordsetPtr row = Daily("SELECT 株価, 前日比 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {id});
+        EXPECT_EQ(FieldNumber(row->Row(0).at(0)), 999);
+        EXPECT_EQ(FieldNumber(row->Row(0).at(1)), 999 - previous);
+        // Every issue's 株価 is its newest stored close, as a whole number.
+        EXPECT_EQ(Ids("WHERE ABS(株価 - (SELECT d.終値 FROM TBL日次 d WHERE d.銘柄ID = "
+                      "TBL銘柄属性.銘柄ID ORDER BY d.日付 DESC LIMIT 1)) > 0.5"),
+                  std::vector<std::string>{});
     }
 }
 

@@ -1,10 +1,10 @@
 // ctest-labels: edges pg
 #include <QObject>
 #include <QProgressBar>
-#include <cstdlib>
 
 #include "analysis/state.h"
 #include "app/main_sequence.h"
+#include "foundation/connection_registry.h"
 #include "foundation/database.h"
 #include "foundation/postgres_driver.h"
 #include "foundation/signin.h"
@@ -14,8 +14,10 @@
 #include "maintenance/data_table_window.h"
 #include "platform/flex_grid.h"
 #include "screening_edges_cases.h"
+#include "support/few_slots.h"
 #include "support/fresh_state.h"
 #include "support/modal.h"
+#include "support/other_pc.h"
 #include "support/saved_sign_in.h"
 #include "support/stopped_backend.h"
 #include "support/weekly_lines.h"
@@ -28,66 +30,18 @@ INSTANTIATE_TEST_SUITE_P(Postgres, ScreeningEdgesTest, testing::Values(TestEngin
 
 namespace {
 
-constexpr const char* kFewSlotsRole = "kabuto_few_slots";
 // The command that opens the data table.
 constexpr int32_t kDataTableCommand = 12;
 
-std::string ServerCatalog(const MarketFixture& market) {
-    return CatalogConnectionString(market.Prefix(), "postgres");
-}
-
-// A role that may reach every catalog of the market, as the program's users do.
-void GrantFewSlotsRole(const MarketFixture& market) {
-    std::string error;
-    // The role stays on the throwaway server from one test to the next.
-    RunCatalogSql(ServerCatalog(market), std::string("CREATE ROLE ") + kFewSlotsRole + " LOGIN", {},
-                  nullptr, error);
-    for (const char* catalog : {kDailyCatalog, kWeeklyCatalog, kMonthlyCatalog}) {
-        const std::string connection =
-            CatalogConnectionString(market.Prefix(), PriceCatalogName(catalog));
-        ASSERT_TRUE(RunCatalogSql(
-            connection, std::string("GRANT ALL ON ALL TABLES IN SCHEMA public TO ") + kFewSlotsRole,
-            {}, nullptr, error))
-            << error;
-    }
-    ASSERT_TRUE(RunCatalogSql(CatalogConnectionString(market.Prefix(), kUserCatalog),
-                              std::string("GRANT ALL ON velm_user_test TO ") + kFewSlotsRole, {},
-                              nullptr, error))
-        << error;
-}
-
-std::string FewSlotsPrefix() {
-    return PostgresPrefix(std::getenv("KABUTO_PG_HOST"), std::atoi(std::getenv("KABUTO_PG_PORT")),
-                          kFewSlotsRole, "few-slots");
-}
-
-// From here on the program reaches the catalogs through the role, which the server grants at
-// most `limit` connections, as a shared server with few free slots does: the refusal is of
-// the same kind. The fixture's own login keeps its rights.
-void LimitFewSlotsRole(const MarketFixture& market, int limit) {
-    std::string error;
-    ASSERT_TRUE(RunCatalogSql(ServerCatalog(market),
-                              std::string("ALTER ROLE ") + kFewSlotsRole +
-                                  " PASSWORD 'few-slots' CONNECTION LIMIT " + std::to_string(limit),
-                              {}, nullptr, error))
-        << error;
-    StopReadWorkers();
-    DisconnectAllCatalogs();
-    Database().ConnectionPrefix = FewSlotsPrefix();
-    OpenPriceDatabases();
-}
-
 void SignInThroughFewSlots(const MarketFixture& market, int limit) {
-    GrantFewSlotsRole(market);
-    LimitFewSlotsRole(market, limit);
+    std::string error;
+    ASSERT_TRUE(GrantFewSlotsRole(market.Prefix(), error)) << error;
+    ASSERT_TRUE(LimitFewSlotsRole(market.Prefix(), limit, error)) << error;
 }
 
-// The program's own login again, which the server grants what it has.
-void SignInWithoutLimit(const MarketFixture& market) {
-    StopReadWorkers();
-    DisconnectAllCatalogs();
-    Database().ConnectionPrefix = market.Prefix();
-    OpenPriceDatabases();
+void LimitConnections(const MarketFixture& market, int limit) {
+    std::string error;
+    ASSERT_TRUE(LimitFewSlotsRole(market.Prefix(), limit, error)) << error;
 }
 
 // A statement on the daily catalog through the fixture's own login, beside the program's
@@ -152,7 +106,8 @@ void OpenWindowsAfterTheRun(const ScriptedSink& sink, const std::string& name) {
 TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) {
     const std::vector<std::string> ids = Ids();
     ASSERT_TRUE(DrawWeeklyLines(ids));
-    GrantFewSlotsRole(*market_);
+    std::string granted;
+    ASSERT_TRUE(GrantFewSlotsRole(market_->Prefix(), granted)) << granted;
     ShowWholeListInFrame(1200, 800);
     InstallMaintenanceCommands();
     const struct FrameGone {
@@ -188,8 +143,9 @@ TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) 
             run.Rows = AttributeRows();
             return run;
         };
-        const size_t records = r.options ? ids.size() : 0u;
-        SignInWithoutLimit(*market_);
+        // Without the options the run has no records of its own: the earlier ones stay.
+        const size_t records = r.options ? ids.size() : EarlierResults().size();
+        SignInWithoutLimit(market_->Prefix());
         const RunOutcome unlimited = outcome();
         ASSERT_TRUE(unlimited.Ok) << r.name;
         ASSERT_TRUE(unlimited.Messages.empty()) << r.name;
@@ -197,7 +153,7 @@ TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) 
         // The list needs two: the user catalog for the session checks, the daily one.
         for (int limit = 2; limit <= 20; ++limit) {
             const std::string name = std::string(r.name) + ", limit " + std::to_string(limit);
-            LimitFewSlotsRole(*market_, limit);
+            LimitConnections(*market_, limit);
             const RunOutcome limited = outcome();
             EXPECT_EQ(limited.Ok, unlimited.Ok) << name;
             EXPECT_EQ(limited.Messages, unlimited.Messages) << name;
@@ -206,6 +162,80 @@ TEST_P(ScreeningEdgesTest, EveryConnectionLimitLeavesWhatARunWithNoLimitLeaves) 
             EXPECT_EQ(ATec().ATecTable.size(), records) << name;
             OpenWindowsAfterTheRun(sink_, name);
         }
+    }
+}
+
+// A run at the smallest limits connects a few times, however many issues it analyses: each
+// catalog it cannot hold beside the others is visited once for many issues, not once for each,
+// and its workers, refused, do not each try again. Every refusal of a connection costs the
+// server a sign-in, and at these limits it used to be two or three for every issue.
+TEST_P(ScreeningEdgesTest, ARunAtTheSmallestLimitsConnectsAFewTimesNotOncePerIssue) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_TRUE(DrawWeeklyLines(ids));
+    std::string granted;
+    ASSERT_TRUE(GrantFewSlotsRole(market_->Prefix(), granted)) << granted;
+    std::string sql;
+    ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+    for (const int limit : {2, 3}) {
+        for (const bool weekly : {false, true}) {
+            const std::string name = "limit " + std::to_string(limit) + (weekly ? ", lines" : "");
+            const std::string on = weekly ? "1" : "0";
+            Settei().Record.UserSettei.CHK_斜線 = Settei().Record.UserSettei.CHK_関門 =
+                weekly ? 1 : 0;
+            LimitConnections(*market_, limit);
+            Daily("UPDATE TBL銘柄属性 SET 上昇率 = NULL, 斜線W = " + on + ", 関門W = " + on);
+            const uint64_t before = ConnectionAttempts();
+            EXPECT_TRUE(RunAnalysisLoop(sql, 4)) << name;
+            const uint64_t attempts = ConnectionAttempts() - before;
+            EXPECT_LT(attempts, ids.size()) << name;
+            EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), ids) << name;
+        }
+    }
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_TRUE(sink_.Shown().empty());
+}
+
+// Another PC stores a new close for an issue's newest day (an import, say; a save in the data
+// table would wait for the rows the run holds) while this PC's run goes on: after the run read
+// the issue's bars and before its row went to the server with the other writes kept to be sent
+// together. The row's 株価 and 前日比 are those of the rows as stored, and nobody is told; on
+// one thread and with workers alike.
+TEST_P(ScreeningEdgesTest, ACloseStoredByAnotherPcBetweenTheRunsReadAndWriteIsInItsSummary) {
+    const std::vector<std::string> ids = Ids();
+    ASSERT_GT(ids.size(), 6u);
+    const std::string id = ids[5];
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        RecordsetPtr newest = Daily(
+            "SELECT 日付, 終値, 出来高 FROM TBL日次 WHERE 銘柄ID = ? ORDER BY 日付 DESC LIMIT 2",
+            {id});
+        ASSERT_EQ(newest->RecordCount(), 2);
+        ASSERT_GT(FieldNumber(newest->Row(0).at(2)), 0);
+        ASSERT_GT(FieldNumber(newest->Row(1).at(2)), 0);
+        ASSERT_NE(FieldNumber(newest->Row(0).at(1)), 999);
+        const FieldValue day = newest->Row(0).at(0);
+        const double previous = FieldNumber(newest->Row(1).at(1));
+        std::string sql;
+        ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+        std::vector<std::string> failures;
+        const QObject user;
+        QObject::connect(ProgressWindow().Bar(), &QProgressBar::valueChanged, &user, [&](int done) {
+            // The issue's turn is taken; its writes wait to go out with the next ones.
+            if (done != 6) return;
+            OtherPc other(Database().DailyConnection, [&](OtherPc& pc) {
+                pc.Sql("UPDATE TBL日次 SET 終値 = 999 WHERE 銘柄ID = ? AND 日付 = ?", {id, day});
+            });
+            failures = other.Failures();
+        });
+        EXPECT_TRUE(RunAnalysisLoop(sql, threads));
+        EXPECT_EQ(failures, std::vector<std::string>{});
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_TRUE(sink_.Shown().empty());
+        RecordsetPtr row = Daily("SELECT 株価, 前日比 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {id});
+        EXPECT_EQ(FieldNumber(row->Row(0).at(0)), 999);
+        EXPECT_EQ(FieldNumber(row->Row(0).at(1)), 999 - previous);
     }
 }
 
@@ -282,7 +312,7 @@ TEST_P(ScreeningEdgesTest, TheProgramStartsWithItsListAtTwoConnections) {
     SignInThroughFewSlots(*market_, 2);
     ResetAllState();
     std::string error;
-    ASSERT_TRUE(WriteSettei2(market_->Path(), FewSlotsPrefix(), error)) << error;
+    ASSERT_TRUE(WriteSettei2(market_->Path(), FewSlotsPrefix(market_->Prefix()), error)) << error;
     SaveSignIn(MarketFixture::kUserId, MarketFixture::kPassword);
     const struct ProgramGone {
         ~ProgramGone() {
