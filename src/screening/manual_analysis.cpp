@@ -112,8 +112,13 @@ class RunWrites {
         // lost is told of as the server's rollback, which the program's words would repeat.
         const bool tell = transaction_->IsOpen() && !ConnectionLost();
         const bool committed = transaction_->Commit();
+        // A COMMIT the server never answered and could not be asked about has been told as
+        // such, once: its issues may be stored or not, so the run ends keeping the records of
+        // those known to be, and the next run writes every row again.
+        const bool unsure = !committed && transaction_->OutcomeUnknown();
         transaction_.reset();
         if (!committed) {
+            if (unsure) FailureTold() = true;
             if (tell) TellFailure();
             return false;
         }
@@ -836,7 +841,7 @@ class KeptTurns {
     bool TakeQuiet(IssueWork& work) {
         if (!QuietTurn(issues_[progress_.Next], work)) return false;
         turns_.push_back({progress_.Next, writes_.Count(), work, progress_.Done,
-                          ATec().ATecTable.size(), Signals().SignalHitCount});
+                          ATec().ATecTable.size(), Signals().SignalHitCount, std::nullopt});
         const DeferredWrites::Keeping keeping(writes_);
         RunWrites::KeptWrites() = &writes_;
         progress_.End = TakeTurn(issues_[progress_.Next], work, run_, progress_.Done,

@@ -16,6 +16,7 @@
 #include "screening_edges_cases.h"
 #include "support/few_slots.h"
 #include "support/fresh_state.h"
+#include "support/held_commit.h"
 #include "support/modal.h"
 #include "support/other_pc.h"
 #include "support/saved_sign_in.h"
@@ -323,4 +324,41 @@ TEST_P(ScreeningEdgesTest, TheProgramStartsWithItsListAtTwoConnections) {
     ASSERT_TRUE(Main());
     EXPECT_TRUE(sink_.Shown().empty());
     EXPECT_EQ(SelectionWindow().Grid().Rows(), static_cast<int>(issues) + 1);
+}
+
+// The server holds the run's COMMIT past the answer limit. Learnt saved, the run is done as any
+// other; refused, it is a failure told as one; not to be learnt, it is told so once and the run
+// keeps the earlier records, in memory and in the file, as those of issues known to be stored.
+TEST_P(ScreeningEdgesTest, ARunWhoseCommitWasHeldEndsAsTheServerEndedIt) {
+    for (const HeldCase& held : kHeldCases) {
+        SCOPED_TRACE(held.What);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        const bool saved = held.End == HeldEnd::Saved;
+        const bool learnt = held.For == HeldFor::Briefly;
+        const std::vector<ATecRecord> earlier = EarlierResults();
+        const std::string earlierBytes = ATecBytes();
+        ScriptedSink sink;
+        if (!learnt)
+            sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        else if (!saved)
+            sink.Expect(MsgKind::Warn, kPostgresNoAnswerMessage)
+                .Expect(MsgKind::Warn, kUpdateFailedMessage);
+        bool done = false;
+        {
+            HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "UPDATE", held);
+            hold.Act([&] { done = RunManualAnalysis(); });
+        }
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(sink.Shown().size(), learnt && !saved ? 2u : learnt ? 0u : 1u);
+        EXPECT_EQ(done, learnt && saved);
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), saved ? Ids() : std::vector<std::string>{});
+        if (learnt && saved) {
+            EXPECT_EQ(RecordIds(ATec().ATecTable), Ids());
+        } else {
+            EXPECT_TRUE(ATec().ATecTable == earlier);
+            EXPECT_TRUE(ATecBytes() == earlierBytes);
+        }
+        EXPECT_TRUE(ParseATec(ATecBytes()) == ATec().ATecTable);
+    }
 }
