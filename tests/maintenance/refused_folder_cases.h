@@ -71,11 +71,7 @@ class RefusedFolder : public IssueAttributes {
             : bind_(std::make_unique<ReadOnlyFolder>(folder)) {
             if (!opened) DisconnectAllCatalogs();
         }
-        ~ReadOnlyCatalogs() override {
-            bind_.reset();
-            // A catalog opened read-only stays so until it is opened again.
-            DisconnectAllCatalogs();
-        }
+        ~ReadOnlyCatalogs() override { bind_.reset(); }
         bool Made() const override { return bind_->Active(); }
 
       private:
