@@ -816,6 +816,8 @@ bool FRM_データ表::SaveChanges() {
 bool FRM_データ表::SaveInTransaction(int firstRow) {
     changedElsewhere_ = false;
     bool saved = false;
+    // A COMMIT whose end the guard could not learn has been told as such, once.
+    bool unsureTold = false;
     {
         TransactionGuard transaction(Database().DailyConnection);
         // A statement that cannot be made (a date the rows cannot name) throws: the save
@@ -824,7 +826,8 @@ bool FRM_データ表::SaveInTransaction(int firstRow) {
             saved = transaction.IsOpen() && SettleUnsureSave() && LockIssueRow() &&
                     WriteDailyRows(firstRow) && UpdateIssueSummary() && transaction.Commit();
         });
-        if (transaction.OutcomeUnknown()) rows_.NoteUnsureSave(firstRow, transaction.Unsure());
+        unsureTold = transaction.OutcomeUnknown();
+        if (unsureTold) rows_.NoteUnsureSave(firstRow, transaction.Unsure());
     }
     if (changedElsewhere_) {
         MsgWarn(kDtChangedElsewhere);
@@ -832,7 +835,7 @@ bool FRM_データ表::SaveInTransaction(int firstRow) {
         return false;
     }
     if (!saved) {
-        MsgWarn(rows_.SaveUnsure() ? kDtSaveUnsure : kUpdateFailedMessage);
+        if (!unsureTold) MsgWarn(rows_.SaveUnsure() ? kDtSaveUnsure : kUpdateFailedMessage);
         return false;
     }
     rows_.ClearDeletedDates();

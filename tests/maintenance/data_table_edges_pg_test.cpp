@@ -11,11 +11,10 @@ INSTANTIATE_TEST_SUITE_P(Postgres, DataTableTest, testing::Values(TestEngine::Po
 namespace {
 
 // OK pressed while the server holds the save's COMMIT past the answer limit and past the
-// program's wait for it: the save cannot tell how it ended.
+// program's wait for it: the save cannot tell how it ended, and says so once.
 void SaveWithHeldCommit(FRM_データ表& window, ScriptedSink& sink, const HeldCommit& held) {
     sink.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
-        .Expect(MsgKind::Warn, kPostgresCommitUnknownMessage)
-        .Expect(MsgKind::Warn, kDtSaveUnsure);
+        .Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
     held.Act([&] { window.CMD_OK_Click(); });
     EXPECT_TRUE(sink.AllShown());
     ASSERT_TRUE(window.isVisible());
