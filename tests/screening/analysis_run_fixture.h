@@ -89,6 +89,21 @@ class AnalysisRunFixture : public testing::TestWithParam<TestEngine> {
             "(NEW.銘柄ID = '" +
             id + "') EXECUTE FUNCTION refuse_row()");
     }
+    // Refuses an update of an issue's flags where when holds (a condition on OLD and NEW).
+    void RefuseFlagsWhen(const std::string& when) {
+        if (GetParam() == TestEngine::Sqlite) {
+            Daily("CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 WHEN " + when +
+                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            return;
+        }
+        Daily(
+            "CREATE OR REPLACE FUNCTION refuse_flags() RETURNS trigger AS 'BEGIN RAISE "
+            "EXCEPTION ''refused''; END' LANGUAGE plpgsql");
+        Daily(
+            "CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 FOR EACH ROW WHEN "
+            "(" +
+            when + ") EXECUTE FUNCTION refuse_flags()");
+    }
     static std::string ATecBytes() {
         std::string bytes;
         ReadWholeFile(AppPath() + kATecFileName, bytes);

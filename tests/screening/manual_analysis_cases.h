@@ -270,18 +270,7 @@ TEST_P(ManualAnalysisTest, ARefusedFlagWriteIsShownAndEndsTheRun) {
     const std::vector<std::string> ids = Ids();
     // The issue's own flag write comes after the run's reset: its old flags are 0 then.
     const std::string when = "NEW.銘柄ID = '" + ids[4] + "' AND OLD.斜線D = 0";
-    if (GetParam() == TestEngine::Sqlite) {
-        Daily("CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 WHEN " + when +
-              " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    } else {
-        Daily(
-            "CREATE OR REPLACE FUNCTION refuse_flags() RETURNS trigger AS 'BEGIN RAISE "
-            "EXCEPTION ''refused''; END' LANGUAGE plpgsql");
-        Daily(
-            "CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 FOR EACH ROW WHEN "
-            "(" +
-            when + ") EXECUTE FUNCTION refuse_flags()");
-    }
+    RefuseFlagsWhen(when);
     sink_.Expect(MsgKind::Warn).Expect(MsgKind::Warn, kUpdateFailedMessage);
     EXPECT_FALSE(RunManualAnalysis());
     EXPECT_TRUE(sink_.AllShown());

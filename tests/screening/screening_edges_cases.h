@@ -109,21 +109,6 @@ TEST_P(ScreeningEdgesTest, TheRunStopsAtItsFirstRefusedWrite) {
     const bool server = GetParam() == TestEngine::Postgres;
     const std::vector<std::string> ids = Ids();
     ASSERT_GT(ids.size(), 5u);
-    // A trigger that refuses an update of the flags when its condition holds.
-    const auto refuseFlags = [&](const std::string& when) {
-        if (!server) {
-            Daily("CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 WHEN " + when +
-                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-            return;
-        }
-        Daily(
-            "CREATE OR REPLACE FUNCTION refuse_flags() RETURNS trigger AS 'BEGIN RAISE "
-            "EXCEPTION ''refused''; END' LANGUAGE plpgsql");
-        Daily(
-            "CREATE TRIGGER refuse_flags BEFORE UPDATE OF 斜線D ON TBL銘柄属性 FOR EACH ROW WHEN "
-            "(" +
-            when + ") EXECUTE FUNCTION refuse_flags()");
-    };
     const struct {
         const char* name;
         std::function<void()> refuse;
@@ -131,9 +116,9 @@ TEST_P(ScreeningEdgesTest, TheRunStopsAtItsFirstRefusedWrite) {
     } cases[] = {
         // Every flag is set before the run, so the run's reset is the first to clear one.
         {"the flags' reset",
-         [&] { refuseFlags("OLD.斜線D = 1 AND OLD.銘柄ID = '" + ids[2] + "'"); }, 0},
+         [&] { RefuseFlagsWhen("OLD.斜線D = 1 AND OLD.銘柄ID = '" + ids[2] + "'"); }, 0},
         {"an issue's flags",
-         [&] { refuseFlags("OLD.斜線D = 0 AND NEW.銘柄ID = '" + ids[4] + "'"); }, 4},
+         [&] { RefuseFlagsWhen("OLD.斜線D = 0 AND NEW.銘柄ID = '" + ids[4] + "'"); }, 4},
         {"an issue's row", [&] { RefuseRowWriteOf(ids[4]); }, 4},
         // A folder the program may not write to, or a server that keeps the catalog read-only.
         {"a read-only catalog",
