@@ -169,11 +169,9 @@ void SetSessionLostExit(SessionLostExit exitRoutine) {
 }
 
 void EndLostSession() {
-    // The user row is left as the other PC wrote it.
-    PutMemo();
-    PutChuumoku();
-    PutKanmon();
-    PutShasen();
+    // The user row is left as the other PC wrote it. What could not be kept is told once.
+    const std::vector<UnkeptStore> unkept = WriteStoresBack();
+    if (!unkept.empty()) MsgWarn(UnkeptAtEndMessage(unkept, false));
     if (ExitRoutine()) {
         ExitRoutine()();
         return;

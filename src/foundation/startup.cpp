@@ -139,19 +139,6 @@ int16_t PlatformOsVersionFlag() {
     return 1;
 }
 
-std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept) {
-    bool oneReason = true;
-    for (const UnkeptStore& item : unkept) oneReason = oneReason && item.Why == unkept[0].Why;
-    std::string text = "終了時に次の内容を保存できませんでした。";
-    for (const UnkeptStore& item : unkept)
-        text += "\r\n・" + item.What + (oneReason ? "" : "：" + item.Why);
-    if (oneReason) text += "\r\n" + unkept[0].Why;
-    if (unkept.size() > (signOutUnkept ? 1u : 0u))
-        text += "\r\n保存できなかったファイルは元の内容のまま残っています。";
-    if (signOutUnkept) text += "\r\n次回のログイン時に二重ログインの確認が表示されます。";
-    return text;
-}
-
 void Shutdown() {
     TryStep(ClosePriceDatabases);
     // One cause (a full disk, a folder that refuses writes) fails every step alike: what could

@@ -53,9 +53,6 @@ int16_t PlatformOsVersionFlag();
 
 // What the shut-down keeps besides the text stores, as the user is told it could not be kept.
 inline constexpr const char* kSignOutRecordName = "ログアウトの記録";
-// The one message of a shut-down that could not keep everything: each thing not kept (the
-// sign-out first, when signOutUnkept), and why, once where one cause failed them all.
-std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept);
 
 // The last thing the program does: closes the price catalogs, signs out and writes the
 // four text stores back. Each step is tried even when the one before it failed; what could

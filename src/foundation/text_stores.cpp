@@ -226,6 +226,19 @@ std::vector<UnkeptStore> WriteStoresBack() {
     return unkept;
 }
 
+std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept) {
+    bool oneReason = true;
+    for (const UnkeptStore& item : unkept) oneReason = oneReason && item.Why == unkept[0].Why;
+    std::string text = "終了時に次の内容を保存できませんでした。";
+    for (const UnkeptStore& item : unkept)
+        text += "\r\n・" + item.What + (oneReason ? "" : "：" + item.Why);
+    if (oneReason) text += "\r\n" + unkept[0].Why;
+    if (unkept.size() > (signOutUnkept ? 1u : 0u))
+        text += "\r\n保存できなかったファイルは元の内容のまま残っています。";
+    if (signOutUnkept) text += "\r\n次回のログイン時に二重ログインの確認が表示されます。";
+    return text;
+}
+
 std::string FindMemo(std::string_view issueId) {
     return FindIssueValue(TextStores().MemoText, issueId);
 }

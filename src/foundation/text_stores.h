@@ -32,6 +32,9 @@ struct UnkeptStore {
 // even when the one before failed, without a message: the stores that could not be written
 // (their files are as they were).
 std::vector<UnkeptStore> WriteStoresBack();
+// The one message of an end of the program that could not keep everything: each thing not
+// kept (the sign-out first, when signOutUnkept), and why, once where one cause failed them all.
+std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept);
 
 // The value stored for an issue in MemoText or ChuumokuText, or "".
 std::string FindMemo(std::string_view issueId);

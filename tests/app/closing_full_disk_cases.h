@@ -131,4 +131,34 @@ TEST_P(ClosingOnAFullDisk, WhatCouldNotBeKeptIsToldOnceWithWhy) {
     }
 }
 
+// Another PC took the session over: the program writes its four stores and ends, leaving the
+// user row to that PC. What a full disk kept it from writing is told once, with why.
+TEST_P(ClosingOnAFullDisk, ASessionTakenOverTellsWhatCouldNotBeKeptOnce) {
+    ArrangeMarket();
+    if (IsSkipped() || HasFatalFailure()) return;
+    int exits = 0;
+    SetSessionLostExit([&exits] { ++exits; });
+    TextStoreState& stores = TextStores();
+    stores.MemoText = stores.ChuumokuText = "1301011\tこの回の入力\r\n";
+    stores.KanmonText = stores.ShasenText = "この回の線\r\n";
+    Fill();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn,
+                    "終了時に次の内容を保存できませんでした。\r\n"
+                    "・メモ（memo.ini）\r\n"
+                    "・注目（chuumoku.ini）\r\n"
+                    "・関門（kanmon.ini）\r\n"
+                    "・斜線（shasen.ini）\r\n"
+                    "ディスクの空き容量が不足しています。\r\n"
+                    "保存できなかったファイルは元の内容のまま残っています。");
+        EndLostSession();
+        EXPECT_TRUE(sink.AllShown());
+    }
+    SetSessionLostExit(nullptr);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(LoginFlag(), "1");
+}
+
 }  // namespace closing_full_disk_cases
