@@ -187,10 +187,7 @@ LinesSaved ReplaceRows(const std::string& issueId, const std::vector<BoundStatem
     if (!transaction.IsOpen()) return LinesSaved::Failed;
     RecordsetPtr issue;
     if (!HoldIssueRow(issueId, "銘柄ID", issue)) return LinesSaved::Failed;
-    if (issue->RecordCount() == 0) {
-        LinesStorage().IssueGone = true;
-        return LinesSaved::IssueGone;
-    }
+    if (issue->RecordCount() == 0) return LinesSaved::IssueGone;
     for (const BoundStatement& bound : statements) {
         std::string statement = bound.Text;
         RecordsetPtr rs;
@@ -491,14 +488,12 @@ bool LoadShasenKanmon(SeriesRecord& record, const std::string& issueId) {
 }
 
 bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_t viewKind) {
-    LinesStorage().IssueGone = false;
     const std::optional<SlotSave> lines = PlanShasen(record, issueId);
     return lines && StoreSlots(issueId, {&*lines}, viewKind) == LinesSaved::Saved;
 }
 
 bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
                   std::array<KanmonRec, 4>& work, int32_t viewKind) {
-    LinesStorage().IssueGone = false;
     const SlotSave barriers = PlanKanmon(window, issueId, work);
     return StoreSlots(issueId, {&barriers}, viewKind) == LinesSaved::Saved;
 }
@@ -507,7 +502,6 @@ LinesSaved SaveShasenKanmonDB(const SeriesRecord& record, const PriceOverlay& wi
                               const std::string& issueId, std::array<KanmonRec, 4>& work,
                               int32_t viewKind) {
     LinesStorageState& storage = LinesStorage();
-    storage.IssueGone = false;
     const std::optional<SlotSave> lines = PlanShasen(record, issueId);
     if (!lines) return LinesSaved::Failed;
     const SlotSave barriers = PlanKanmon(window, issueId, work);
@@ -515,8 +509,4 @@ LinesSaved SaveShasenKanmonDB(const SeriesRecord& record, const PriceOverlay& wi
     if (saved == LinesSaved::Saved) storage.SaveUnsure = false;
     if (saved == LinesSaved::Unsure) storage.SaveUnsure = true;
     return saved;
-}
-
-bool SaveFoundIssueGone() {
-    return LinesStorage().IssueGone;
 }

@@ -70,9 +70,6 @@ bool SaveShasenDB(const SeriesRecord& record, const std::string& issueId, int32_
 // they were placed or edited to; work receives them.
 bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
                   std::array<KanmonRec, 4>& work, int32_t viewKind);
-// Whether the last false of the two saves came from an issue that another PC deleted: its
-// attribute row was gone, nothing was stored, and nothing has been told.
-bool SaveFoundIssueGone();
 
 // How a save of lines and barriers ended: stored; failed (told by the road), the rows stored
 // before kept; stored nothing because the issue's attribute row is gone (not told); or its

@@ -189,8 +189,6 @@ struct LinesStorageState {
     // The unreadable rows a save has told the user about, as (table, issue, 線種, 番号,
     // user), so that the saves after it do not tell again.
     std::set<std::tuple<std::string, std::string, int32_t, int32_t, int32_t>> Told;
-    // The last save stored nothing because its issue had no attribute row any more.
-    bool IssueGone = false;
     // A save of the lines and barriers under edit whose COMMIT's end was not known, and none
     // stored since: what the catalog holds may be that save's.
     bool SaveUnsure = false;

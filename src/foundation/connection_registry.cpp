@@ -1,7 +1,6 @@
 #include "foundation/connection_registry.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -133,21 +132,6 @@ auto LostTransaction(std::string_view connectionString, QSqlDatabase& db) {
     return open;
 }
 
-// A SQLite catalog opened while its file or folder could not be written is read-only for as
-// long as the connection lives. Once both can be written again, and nothing is read or written
-// on it, it is opened anew, so that the program writes again as soon as the folder is back.
-bool WritableAgain(const QSqlDatabase& db) {
-    sqlite3* handle = SqliteHandle(db);
-    if (!handle || sqlite3_db_readonly(handle, "main") != 1 || !sqlite3_get_autocommit(handle))
-        return false;
-    const char* file = sqlite3_db_filename(handle, "main");
-    if (!file || !*file || access(file, W_OK) != 0) return false;
-    const std::string path(file);
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    return access(folder.c_str(), W_OK) == 0;
-}
-
 }  // namespace
 
 bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::string& error) {
@@ -155,7 +139,10 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
     if (const auto found = registry.names.find(connectionString); found != registry.names.end()) {
         db = QSqlDatabase::database(found->second, false);
         const auto open = registry.inTransaction.find(connectionString);
-        if (open == registry.inTransaction.end() && WritableAgain(db)) {
+        // A SQLite catalog opened while its file or folder could not be written stays
+        // read-only for as long as its connection lives: once both can be written again, it is
+        // opened anew, so that the program writes again as soon as the folder is back.
+        if (open == registry.inTransaction.end() && SqliteWritableAgain(db)) {
             db = QSqlDatabase();
             CloseQtConnection(found->second);
             registry.names.erase(found);

@@ -300,12 +300,13 @@ std::string KeptReadKey(const std::string& statement, const std::vector<FieldVal
 }
 
 // The kept answer of the statement; nullptr when none is kept.
-const NumberRows* KeptRead(const std::string& connectionString, std::string statement,
+const NumberRows* KeptRead(const std::string& connectionString, const std::string& statement,
                            const std::vector<FieldValue>& parameters) {
     const auto catalog = keptReads.find(connectionString);
     if (catalog == keptReads.end()) return nullptr;
-    RewriteStatement(statement);
-    const auto found = catalog->second.find(KeptReadKey(statement, parameters));
+    std::string text = statement;
+    RewriteStatement(text);
+    const auto found = catalog->second.find(KeptReadKey(text, parameters));
     return found == catalog->second.end() ? nullptr : &found->second;
 }
 
@@ -1148,10 +1149,14 @@ bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered
         MsgWarn(timedOut ? kPostgresNoAnswerMessage : unanswered.Error);
         return false;
     }
-    outcomeUnknown_ = true;
     unsure_ = commit;
     MsgWarn(unanswered.Error);
     return false;
+}
+
+const UnsureCommit& TransactionGuard::Unsure() const {
+    static const UnsureCommit none;
+    return unsure_ ? *unsure_ : none;
 }
 
 CommitOutcome SettleUnsureCommit(const UnsureCommit& commit) {

@@ -6,6 +6,7 @@
 // runs the check the session installs: that this PC still owns the user's sign-in.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -275,8 +276,8 @@ class TransactionGuard {
     // which it was. The catalogs committed before it stay committed, those after it were
     // rolled back; the caller has told the user nothing more, and keeps Unsure to settle it
     // (SettleUnsureCommit) before it next relies on what that COMMIT wrote.
-    bool OutcomeUnknown() const { return outcomeUnknown_; }
-    const UnsureCommit& Unsure() const { return unsure_; }
+    bool OutcomeUnknown() const { return unsure_.has_value(); }
+    const UnsureCommit& Unsure() const;
 
   private:
     bool SettleUnansweredCommit(const UnansweredCommit& unanswered);
@@ -287,8 +288,7 @@ class TransactionGuard {
     };
     std::vector<Open> catalogs_;
     bool began_ = false;
-    bool outcomeUnknown_ = false;
-    UnsureCommit unsure_;
+    std::optional<UnsureCommit> unsure_;
 };
 
 // The engine behind the connection string.

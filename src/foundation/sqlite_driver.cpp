@@ -296,6 +296,14 @@ std::string SqliteErrorText(sqlite3* handle) {
     return words.empty() ? sqlite3_errmsg(handle) : words;
 }
 
+bool SqliteWritableAgain(const QSqlDatabase& db) {
+    sqlite3* handle = SqliteHandle(db);
+    if (!handle || sqlite3_db_readonly(handle, "main") != 1 || !sqlite3_get_autocommit(handle))
+        return false;
+    const char* file = sqlite3_db_filename(handle, "main");
+    return file && *file && WhyNotWritable(file).empty();
+}
+
 std::string SqliteOpenErrorText(const QSqlDatabase& db) {
     const QSqlError failure = db.lastError();
     bool numbered = false;

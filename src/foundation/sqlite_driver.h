@@ -27,6 +27,9 @@ sqlite3* SqliteHandle(const QSqlDatabase& db);
 // that cannot be opened or made, a folder moved away, an I/O error) is told in the words of
 // the file errors, whichever write met it.
 std::string SqliteErrorText(sqlite3* handle);
+// Whether db's catalog was opened read-only, its file or folder refusing writes then, and both
+// take writes now, with nothing read or written on it: a connection opened anew would write.
+bool SqliteWritableAgain(const QSqlDatabase& db);
 // The description of a failed open of db, a QSQLITE connection, in the same words.
 std::string SqliteOpenErrorText(const QSqlDatabase& db);
 

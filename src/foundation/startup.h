@@ -4,9 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "foundation/text_stores.h"
 
 inline constexpr const char* kMailDataFolderName = "メールデータ";
 inline constexpr const char* kInstanceLockFileName = "kabuto.lock";
