@@ -99,11 +99,9 @@ int main(int argc, char** argv) {
     KeepFreedMemoryForReuse();  // as the program does at start-up
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const std::string folder = GivenMarketFolder(argc, argv);
     SetEveryOption();
-    market = folder.empty() ? std::make_unique<BenchMarket>(
-                                  TestEngine::Sqlite, MarketSpec{kDefaultIssues, kDefaultDays})
-                            : std::make_unique<BenchMarket>(folder);
+    market = GivenOrSyntheticMarket(argc, argv, TestEngine::Sqlite,
+                                    MarketSpec{kDefaultIssues, kDefaultDays});
     if (!market->Ready() || !MarkWeeklyLines()) {
         std::fprintf(stderr, "no market: %s\n", market->Error().c_str());
         return 1;

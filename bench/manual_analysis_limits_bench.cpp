@@ -124,11 +124,9 @@ int main(int argc, char** argv) {
     KeepFreedMemoryForReuse();  // as the program does at start-up
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const std::string folder = GivenMarketFolder(argc, argv);
     SetEveryOption();
-    market = folder.empty() ? std::make_unique<BenchMarket>(
-                                  TestEngine::Postgres, MarketSpec{kDefaultIssues, kDefaultDays})
-                            : std::make_unique<BenchMarket>(folder);
+    market = GivenOrSyntheticMarket(argc, argv, TestEngine::Postgres,
+                                    MarketSpec{kDefaultIssues, kDefaultDays});
     if (market->Skipped()) {
         std::fprintf(stderr, "no PostgreSQL server: start one with scripts/pg\n");
         return 1;

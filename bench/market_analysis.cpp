@@ -119,11 +119,8 @@ int main(int argc, char** argv) {
     UserSettei& settings = Settei().Record.UserSettei;
     settings.CHK_斜線 = 1;
     settings.CHK_関門 = 1;
-    const std::string folder = GivenMarketFolder(argc, argv);
-    std::unique_ptr<BenchMarket> market =
-        folder.empty() ? std::make_unique<BenchMarket>(TestEngine::Sqlite,
-                                                       MarketSpec{kDefaultIssues, kDefaultDays})
-                       : std::make_unique<BenchMarket>(folder);
+    std::unique_ptr<BenchMarket> market = GivenOrSyntheticMarket(
+        argc, argv, TestEngine::Sqlite, MarketSpec{kDefaultIssues, kDefaultDays});
     if (!market->Ready() || !DrawWeeklyLines(market->IssueIds())) {
         std::fprintf(stderr, "no market: %s\n", market->Error().c_str());
         return 1;

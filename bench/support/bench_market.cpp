@@ -115,6 +115,13 @@ std::string GivenMarketFolder(int& argc, char** argv) {
     return folder ? folder : "";
 }
 
+std::unique_ptr<BenchMarket> GivenOrSyntheticMarket(int& argc, char** argv, TestEngine engine,
+                                                    MarketSpec size) {
+    const std::string folder = GivenMarketFolder(argc, argv);
+    return folder.empty() ? std::make_unique<BenchMarket>(engine, size)
+                          : std::make_unique<BenchMarket>(folder);
+}
+
 void UseDefaultSettings() {
     ApplySetteiDefaults(Settei().Record, std::chrono::year{2026} / 1 / 5);
     ResetAnalysisState();  // every rule family

@@ -47,6 +47,10 @@ class BenchMarket {
 // flag, else KABUTO_BENCH_MARKET; "" when neither names one. The argument is taken out of
 // argv so that the benchmark library does not see it.
 std::string GivenMarketFolder(int& argc, char** argv);
+// The market given on the command line (GivenMarketFolder), else a synthetic one of size on
+// engine.
+std::unique_ptr<BenchMarket> GivenOrSyntheticMarket(int& argc, char** argv, TestEngine engine,
+                                                    MarketSpec size);
 
 // Settings as a new user's, with the day the kagi projections are made fixed.
 void UseDefaultSettings();

@@ -1009,12 +1009,12 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
     bool done = false;
     CountRoundTrip();
     if (PGconn* handle = PostgresHandle(db); handle && unsure) {
-        PostgresCommitAnswer answer;
-        done = CommitOnPostgres(handle, answer, error);
+        UnsureCommit commit;
+        commit.ConnectionString = name;
+        done = CommitOnPostgres(handle, commit, error);
         if (!done && PostgresAnswerLost(handle, error)) {
             MarkTransaction(name, false);
-            *unsure = UnansweredCommit{
-                {name, answer.IdKnown, answer.TransactionId, answer.BackendPid}, error};
+            *unsure = UnansweredCommit{commit, error};
             return false;
         }
     } else if (handle) {

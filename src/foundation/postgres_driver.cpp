@@ -558,9 +558,10 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
     return succeeded;
 }
 
-bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string& error) {
-    answer = {};
-    answer.BackendPid = PQbackendPID(handle);
+bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error) {
+    commit.IdKnown = false;
+    commit.TransactionId.clear();
+    commit.BackendPid = PQbackendPID(handle);
     // A transaction that failed is rolled back by its COMMIT: there is nothing to ask after.
     if (PQtransactionStatus(handle) != PQTRANS_INTRANS || !PQenterPipelineMode(handle))
         return RunOnPostgres(handle, "COMMIT", {}, nullptr, error);
@@ -581,11 +582,11 @@ bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string&
     const ResultPtr id = AwaitAnswer(handle, timedOut);
     if (!timedOut && id && PQresultStatus(id.get()) == PGRES_TUPLES_OK &&
         PQntuples(id.get()) == 1) {
-        answer.IdKnown = true;
-        if (!PQgetisnull(id.get(), 0, 0)) answer.TransactionId = PQgetvalue(id.get(), 0, 0);
+        commit.IdKnown = true;
+        if (!PQgetisnull(id.get(), 0, 0)) commit.TransactionId = PQgetvalue(id.get(), 0, 0);
     }
-    ResultPtr commit(nullptr, &PQclear);
-    if (!timedOut) commit = AwaitAnswer(handle, timedOut);
+    ResultPtr answer(nullptr, &PQclear);
+    if (!timedOut) answer = AwaitAnswer(handle, timedOut);
     if (timedOut) {
         error = kPostgresCommitUnknownMessage;
         return false;
@@ -593,10 +594,10 @@ bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string&
     // The first failure is the one to tell: the COMMIT that follows a failed question is
     // skipped.
     const PGresult* failed = nullptr;
-    if (!answer.IdKnown) failed = id.get();
-    if (!failed && (!commit || PQresultStatus(commit.get()) != PGRES_COMMAND_OK))
-        failed = commit.get();
-    if (failed || !commit) error = FailureMessage(failed, handle);
+    if (!commit.IdKnown) failed = id.get();
+    if (!failed && (!answer || PQresultStatus(answer.get()) != PGRES_COMMAND_OK))
+        failed = answer.get();
+    if (failed || !answer) error = FailureMessage(failed, handle);
     // The sync's answer ends the pipeline.
     AwaitAnswer(handle, timedOut);
     if (!timedOut) PQexitPipelineMode(handle);

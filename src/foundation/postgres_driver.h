@@ -10,6 +10,7 @@
 #include "foundation/connection_string.h"
 #include "foundation/number_rows.h"
 #include "foundation/recordset.h"
+#include "foundation/unsure_commit.h"
 
 class QSqlDatabase;
 // libpq's connection, declared as libpq-fe.h declares it, so that callers need not
@@ -107,19 +108,12 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
 // missing catalog, a host or user the server does not let in) no slot would cure.
 bool PostgresRefusedForSlots(std::string_view error);
 
-// What a COMMIT learnt of its transaction beside its own answer: the transaction's id on the
-// server, asked for in the same round trip, so that a COMMIT that gets no answer can be asked
-// after on another connection. IdKnown is false when the question got no answer either; an
-// empty id then means the transaction wrote nothing, and a COMMIT of it changes nothing.
-struct PostgresCommitAnswer {
-    bool IdKnown = false;
-    std::string TransactionId;
-    int BackendPid = 0;  // the server process that was sent the COMMIT
-};
 // Runs COMMIT on a connection inside a transaction, the question of the transaction's id sent
-// ahead of it in one pipeline, whose answer the server sends before it starts on the COMMIT.
-// False with the server's message in error, as RunOnPostgres gives it.
-bool CommitOnPostgres(PGconn* handle, PostgresCommitAnswer& answer, std::string& error);
+// ahead of it in one pipeline, whose answer the server sends before it starts on the COMMIT:
+// commit receives what the server said of the transaction (its catalog is left as given), so
+// that a COMMIT that gets no answer can be asked after on another connection. False with the
+// server's message in error, as RunOnPostgres gives it.
+bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error);
 
 // The id of the transaction that a server process runs now, asked on another connection to the
 // same server: "" when the process runs none that has one, or is gone.

@@ -247,8 +247,7 @@ namespace {
 // words of the file errors; "" when both look writable.
 std::string WhyNotWritable(const std::string& file) {
     if (file.empty()) return {};
-    if (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) != 0)
-        return FileErrorText(errno, file);
+    if (access(file.c_str(), W_OK) != 0) return FileErrorText(errno, file);
     const std::string folder = file.substr(0, file.find_last_of('/') + 1);
     if (!folder.empty() && access(folder.c_str(), W_OK | X_OK) != 0)
         return FileErrorText(errno, file);

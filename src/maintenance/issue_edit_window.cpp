@@ -543,9 +543,9 @@ void FRM_銘柄修正::KeepInStores(const IssueWorkRecord& applied) {
 // saved, the stores and the list follow it as after any apply; otherwise nothing of it counts.
 void FRM_銘柄修正::SettleUnsureApply() {
     if (!unsureApply_) return;
-    const IssueWorkRecord applied = *std::exchange(unsureApply_, std::nullopt);
-    if (SettleUnsureCommit(unsureCommit_) != CommitOutcome::Committed) return;
-    KeepInStores(applied);
+    const UnsureApply apply = *std::exchange(unsureApply_, std::nullopt);
+    if (SettleUnsureCommit(apply.Commit) != CommitOutcome::Committed) return;
+    KeepInStores(apply.Row);
     SetRSALL();
     appliedFlag_ = true;
 }
@@ -555,12 +555,12 @@ void FRM_銘柄修正::SettleUnsureApply() {
 // over. applied_ becomes the row as stored after the write.
 bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     // An unsure apply of another issue is settled before this one takes its place.
-    if (unsureApply_ && unsureApply_->IssueId != loaded.IssueId) SettleUnsureApply();
+    if (unsureApply_ && unsureApply_->Row.IssueId != loaded.IssueId) SettleUnsureApply();
     // After an apply whose COMMIT's end is not known the row holds either what the window loaded
     // or what that apply wrote: both are this window's own, and a field the user set to one
     // of them may differ from the other, so it is written.
     const IssueWorkRecord* own =
-        unsureApply_ && unsureApply_->IssueId == loaded.IssueId ? &*unsureApply_ : nullptr;
+        unsureApply_ && unsureApply_->Row.IssueId == loaded.IssueId ? &unsureApply_->Row : nullptr;
     const auto differs = [&](auto member, const auto& loadedValue) {
         return applied_.*member != loadedValue || (own && applied_.*member != own->*member);
     };
@@ -620,8 +620,7 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     // A COMMIT whose end the guard could not learn may have been saved: its own message says
     // so, and the program's would say that it failed.
     if (!transaction.OutcomeUnknown()) return failed();
-    unsureApply_ = applied_;
-    unsureCommit_ = transaction.Unsure();
+    unsureApply_ = UnsureApply{applied_, transaction.Unsure()};
     return false;
 }
 

@@ -131,10 +131,13 @@ class FRM_銘柄修正 : public QDialog {
     std::string newIssueId_;
     // The entry as an apply left its row.
     IssueWorkRecord applied_;
-    // The row an apply left whose COMMIT's end is not known: it may have been saved, which its
-    // COMMIT tells when asked.
-    std::optional<IssueWorkRecord> unsureApply_;
-    UnsureCommit unsureCommit_;
+    // An apply whose COMMIT's end is not known: the row it left, which may have been saved, and
+    // its COMMIT, which tells when asked.
+    struct UnsureApply {
+        IssueWorkRecord Row;
+        UnsureCommit Commit;
+    };
+    std::optional<UnsureApply> unsureApply_;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;

@@ -20,11 +20,6 @@ class BarrierPanelTest : public LinePanelFixture {
     QLineEdit* Upper() { return EditPanel().PriceBox("TXT_Max"); }
     QLineEdit* Lower() { return EditPanel().PriceBox("TXT_Min"); }
     const Surface& Scale() { return window->PricePane().surface(); }
-    // A whole pane value a share of the way up the price pane.
-    double Level(double share) {
-        const double bottom = Scale().ScaleTop() + Scale().ScaleHeight();
-        return std::floor(bottom + share * -Scale().ScaleHeight());
-    }
     void Enter(QLineEdit* box, double upper, double lower) {
         Upper()->setText(QString::number(upper, 'f', 0));
         Lower()->setText(QString::number(lower, 'f', 0));

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <cerrno>
-#include <cmath>
 #include <functional>
 
 #include "foundation/issue_edit_queue.h"
@@ -27,22 +26,13 @@ namespace {
 
 class FullDiskLines : public LinePanelFixture {
   protected:
-    // A whole pane value a share of the way up the price pane.
-    double Level(double share) {
-        const Surface& scale = window->PricePane().surface();
-        const double bottom = scale.ScaleTop() + scale.ScaleHeight();
-        return std::floor(bottom + share * -scale.ScaleHeight());
-    }
     void DrawLine() {
         Press(18);
         Click(Record().Count - 5);
     }
     void DrawBarrier() {
         window->MenuItem("MNU_関門")->trigger();
-        QLineEdit* upper = EditPanel().PriceBox("TXT_Max");
-        upper->setText(QString::number(Level(0.7), 'f', 0));
-        EditPanel().PriceBox("TXT_Min")->setText(QString::number(Level(0.5), 'f', 0));
-        QTest::keyClick(upper, Qt::Key_Return);
+        EnterBarrier();
     }
     size_t Stored() { return StoredSlots(101).size() + StoredBarriers(101).size(); }
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,21 @@ class LinePanelFixture : public ChartViewFixture {
     QRadioButton& Opt(const char* name) { return *Panel().Option(name); }
     SeriesRecord& Record() { return RecordOfChart(kind_); }
     PriceOverlay& Shapes() { return OverlayOf(kind_); }
+
+    // A whole pane value a share of the way up the price pane.
+    double Level(double share) {
+        const Surface& scale = window->PricePane().surface();
+        const double bottom = scale.ScaleTop() + scale.ScaleHeight();
+        return std::floor(bottom + share * -scale.ScaleHeight());
+    }
+    // A barrier from 0.7 down to 0.5 of the way up the price pane typed into the panel's open
+    // price boxes, and Enter pressed in the upper one.
+    void EnterBarrier() {
+        QLineEdit* upper = EditPanel().PriceBox("TXT_Max");
+        upper->setText(QString::number(Level(0.7), 'f', 0));
+        EditPanel().PriceBox("TXT_Min")->setText(QString::number(Level(0.5), 'f', 0));
+        QTest::keyClick(upper, Qt::Key_Return);
+    }
 
     // The middle of the column of point p in pixels of the price pane.
     QPoint PixelOf(int32_t p) {

@@ -2,8 +2,6 @@
 // A line and a barrier saved on an issue that another PC deleted while its chart was open,
 // run on SQLite and on PostgreSQL: the other PC's deletion goes through a connection of its
 // own.
-#include <cmath>
-
 #include "foundation/issue_edit_queue.h"
 #include "support/other_pc.h"
 #include "views/line_panel_fixture.h"
@@ -18,12 +16,6 @@ class LineSaveElsewhere : public LinePanelFixture, public testing::WithParamInte
             Run(std::string("SELECT COUNT(*) FROM ") + table + " WHERE 銘柄ID = ?", {issueId})
                 ->Number(0));
     }
-    // A whole pane value a share of the way up the price pane.
-    double Level(double share) {
-        const Surface& scale = window->PricePane().surface();
-        const double bottom = scale.ScaleTop() + scale.ScaleHeight();
-        return std::floor(bottom + share * -scale.ScaleHeight());
-    }
 };
 
 TEST_P(LineSaveElsewhere, ALineAndABarrierOfAnIssueAnotherPcDeletedAreNotStored) {
@@ -32,10 +24,7 @@ TEST_P(LineSaveElsewhere, ALineAndABarrierOfAnIssueAnotherPcDeletedAreNotStored)
     window->MenuItem("MNU_斜線")->trigger();
     Click(Record().Count - 5);
     Opt("OPT_関門").click();
-    QLineEdit* upper = EditPanel().PriceBox("TXT_Max");
-    upper->setText(QString::number(Level(0.7), 'f', 0));
-    EditPanel().PriceBox("TXT_Min")->setText(QString::number(Level(0.5), 'f', 0));
-    QTest::keyClick(upper, Qt::Key_Return);
+    EnterBarrier();
     ASSERT_TRUE(Shapes().SHP_関門10[1].Visible);
 
     std::string error;

@@ -2,8 +2,6 @@
 // A save of the line and barrier panel stores the chart's lines and barriers together, in one
 // transaction: a write of either that fails leaves both as stored before. Run on SQLite and on
 // PostgreSQL.
-#include <cmath>
-
 #include "foundation/issue_edit_queue.h"
 #include "views/line_panel_fixture.h"
 
@@ -19,21 +17,12 @@ class LineSaveWhole : public LinePanelFixture, public testing::WithParamInterfac
                 {IssueId(), int64_t{Signin().UserRowId}})
                 ->Number(0));
     }
-    // A whole pane value a share of the way up the price pane.
-    double Level(double share) {
-        const Surface& scale = window->PricePane().surface();
-        const double bottom = scale.ScaleTop() + scale.ScaleHeight();
-        return std::floor(bottom + share * -scale.ScaleHeight());
-    }
     // A new line, then a new barrier, on the open chart, the panel left open.
     void DrawLineAndBarrier() {
         Press(18);
         Click(Record().Count - 5);
         Opt("OPT_関門").click();
-        QLineEdit* upper = EditPanel().PriceBox("TXT_Max");
-        upper->setText(QString::number(Level(0.7), 'f', 0));
-        EditPanel().PriceBox("TXT_Min")->setText(QString::number(Level(0.5), 'f', 0));
-        QTest::keyClick(upper, Qt::Key_Return);
+        EnterBarrier();
         ASSERT_TRUE(Shapes().SHP_関門10[1].Visible);
     }
     // The engine refuses every row inserted into the table, until Accept.
