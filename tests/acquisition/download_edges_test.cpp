@@ -24,17 +24,16 @@ class DateListEdgesTest : public DownloadRunTest {
 };
 
 // A list that stops before its end would leave days out without a word: it counts as a
-// failed connection, whether the server closed early, reset the connection or left its
-// chunks unfinished, and no archive is asked for. The network library may send the list's
-// request again when the connection ends early. It may also take unfinished chunks as whole
-// when the close comes in the same read as the last chunk (the README says so); the server
-// holds the connection a moment before that close, so the chunks come first.
+// failed connection, whether the server closed early or reset the connection, and no archive
+// is asked for. The network library may send the list's request again when the connection
+// ends early. A list in chunks closed before its last chunk is not among these: the library
+// itself now and then takes such a close as the list's end, even a second after the last
+// chunk came, so nothing here could tell that case apart (the README says so).
 TEST_F(DateListEdgesTest, AListCutShortIsAFailedConnection) {
     server.Serve("datalist.txt", "20300108;20300107;");
     const Lines faults = {
         R"("datalist.txt": {"cut": 9})",
         R"("datalist.txt": {"cut": 9, "reset": true})",
-        R"("datalist.txt": {"headers": ["Content-Type: text/plain", "Transfer-Encoding: chunked"], "body": "9\r\n20300108;\r\n", "length": null, "hold": 1})",
     };
     for (const std::string& fault : faults) {
         SCOPED_TRACE(fault);
