@@ -145,14 +145,7 @@ TEST_P(ClosingOnAFullDisk, ASessionTakenOverTellsWhatCouldNotBeKeptOnce) {
     ASSERT_FALSE(HasFatalFailure());
     {
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn,
-                    "終了時に次の内容を保存できませんでした。\r\n"
-                    "・メモ（memo.ini）\r\n"
-                    "・注目（chuumoku.ini）\r\n"
-                    "・関門（kanmon.ini）\r\n"
-                    "・斜線（shasen.ini）\r\n"
-                    "ディスクの空き容量が不足しています。\r\n"
-                    "保存できなかったファイルは元の内容のまま残っています。");
+        sink.Expect(MsgKind::Warn, kTextStoresNotKeptOnAFullDisk);
         EndLostSession();
         EXPECT_TRUE(sink.AllShown());
     }

@@ -82,14 +82,7 @@ TEST(FullDiskEnd, TheTextStoresThatCannotBeWrittenAreToldOnceAndStayAsTheyWere) 
         ASSERT_TRUE(WriteFileAtomically(folder.File(store.file), "before\r\n", error));
         state.*store.text = "1301011\tこの回の入力\r\n";
     }
-    sink.Expect(MsgKind::Warn,
-                "終了時に次の内容を保存できませんでした。\r\n"
-                "・メモ（memo.ini）\r\n"
-                "・注目（chuumoku.ini）\r\n"
-                "・関門（kanmon.ini）\r\n"
-                "・斜線（shasen.ini）\r\n"
-                "ディスクの空き容量が不足しています。\r\n"
-                "保存できなかったファイルは元の内容のまま残っています。");
+    sink.Expect(MsgKind::Warn, kTextStoresNotKeptOnAFullDisk);
     InjectAtomicWriteFault(4, ENOSPC);
     Shutdown();
     ClearAtomicWriteFault();

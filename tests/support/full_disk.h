@@ -42,3 +42,14 @@ class FileSizeLimit {
     unsigned long long previous_;
     void (*previousSignal_)(int);
 };
+
+// What the close tells when a full disk kept it from writing the four text stores, the
+// sign-out having been written.
+inline constexpr const char* kTextStoresNotKeptOnAFullDisk =
+    "終了時に次の内容を保存できませんでした。\r\n"
+    "・メモ（memo.ini）\r\n"
+    "・注目（chuumoku.ini）\r\n"
+    "・関門（kanmon.ini）\r\n"
+    "・斜線（shasen.ini）\r\n"
+    "ディスクの空き容量が不足しています。\r\n"
+    "保存できなかったファイルは元の内容のまま残っています。";
