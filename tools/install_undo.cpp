@@ -1,5 +1,6 @@
 #include "install_undo.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +9,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "foundation/connection_registry.h"
 #include "foundation/state.h"
+#include "install_stop.h"
 #include "installation.h"
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 
 namespace {
@@ -20,6 +26,19 @@ namespace {
 // A SQLite catalog's file and the files the engine keeps beside it: a journal left by a write
 // that did not finish belongs to its catalog and goes or comes back with it.
 constexpr const char* kCatalogFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
+// The private folders beside what the command changes: the name the next command knows them by.
+constexpr const char* kAsidePrefix = ".kabuto-install-";
+constexpr const char* kJournalName = "journal";
+// What the journal becomes when the command has finished or been undone: what is left in its
+// folder is to go.
+constexpr const char* kDoneName = "done";
+// The journal's first field: what reads it knows it is one, and of this form.
+constexpr const char* kJournalMark = "kabuto-install journal 1";
+// The journal's notes, each a tag and this many fields.
+constexpr std::pair<std::string_view, size_t> kJournalTags[] = {
+    {"made", 1}, {"aside", 2}, {"file", 2}, {"server", 1}, {"before", 1}, {"market", 1},
+};
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -32,6 +51,17 @@ std::string FolderOf(const std::string& path) {
 
 std::string NameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
+}
+
+// A folder's path written one way, ending with "/": "DIR/./" and "DIR/" are one folder.
+std::string Normal(const std::string& folder) {
+    std::string normal = std::filesystem::path(folder).lexically_normal().string();
+    if (normal.empty() || normal.back() != '/') normal += '/';
+    return normal;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
 }
 
 // Each file of the catalogs, with the files beside it.
@@ -48,7 +78,65 @@ std::string Failure(const std::string& path, int code) {
     return path + ": " + FileErrorText(code, path);
 }
 
+// Writes a folder's entries to the disk: a rename into or out of it survives a power cut.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// A copy of path at copy, whole or not at all: made under another name, written to the disk,
+// then renamed, so that a kill while it is made never leaves half a copy to be put back.
+std::error_code CopyWhole(const std::string& path, const std::string& copy) {
+    const std::string part = copy + ".part";
+    std::error_code failed;
+    std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing,
+                               failed);
+    if (!failed) {
+        const int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || fsync(fd) != 0) failed.assign(errno, std::generic_category());
+        if (fd >= 0) close(fd);
+    }
+    if (!failed && rename(part.c_str(), copy.c_str()) != 0)
+        failed.assign(errno, std::generic_category());
+    if (failed) unlink(part.c_str());
+    return failed;
+}
+
+// Whether two paths hold the same regular file, or the same bytes: a file the command did not
+// change after all.
+bool SameFile(const std::string& one, const std::string& other) {
+    struct stat a {};
+    struct stat b {};
+    if (stat(one.c_str(), &a) != 0 || stat(other.c_str(), &b) != 0) return false;
+    if (!S_ISREG(a.st_mode) || !S_ISREG(b.st_mode)) return false;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;
+    if (a.st_size != b.st_size) return false;
+    const int fdA = open(one.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fdB = open(other.c_str(), O_RDONLY | O_CLOEXEC);
+    bool same = fdA >= 0 && fdB >= 0;
+    std::string bufferA(1 << 16, '\0');
+    std::string bufferB(1 << 16, '\0');
+    while (same) {
+        const ssize_t gotA = read(fdA, bufferA.data(), bufferA.size());
+        const ssize_t gotB = gotA > 0 ? read(fdB, bufferB.data(), static_cast<size_t>(gotA)) : 0;
+        if (gotA <= 0) {
+            same = gotA == 0;
+            break;
+        }
+        same = gotB == gotA && bufferA.compare(0, static_cast<size_t>(gotA), bufferB, 0,
+                                               static_cast<size_t>(gotB)) == 0;
+    }
+    if (fdA >= 0) close(fdA);
+    if (fdB >= 0) close(fdB);
+    return same;
+}
+
 }  // namespace
+
+InstallUndo::InstallUndo(std::string command, std::string folder)
+    : command_(std::move(command)), folder_(Normal(folder)) {}
 
 void InstallUndo::NoteFolder(const std::string& folder) {
     std::string at = folder;
@@ -62,46 +150,123 @@ void InstallUndo::NoteFolder(const std::string& folder) {
 }
 
 bool InstallUndo::AsideFolder(const std::string& path, std::string& folder, std::string& error) {
-    const std::string parent = FolderOf(path);
-    if (const auto found = aside_.find(parent); found != aside_.end()) {
-        folder = found->second;
+    const std::string parent = Normal(FolderOf(path));
+    for (const Aside& aside : aside_) {
+        if (aside.Parent != parent) continue;
+        folder = aside.Path;
         return true;
     }
-    std::string name = parent + ".kabuto-install-XXXXXX";
-    if (!mkdtemp(name.data())) {
-        error = Failure(parent, errno);
-        return false;
-    }
-    folder = name + "/";
-    aside_.emplace(parent, folder);
+    LockedFolder made = LockedFolder::Make(parent + kAsidePrefix + "XXXXXX", error);
+    if (!made.Held()) return false;
+    folder = made.Path();
+    aside_.push_back({parent, folder, std::move(made)});
     return true;
 }
 
-void InstallUndo::Note(const std::string& path, const std::string& aside) {
-    files_.push_back({path, aside});
+std::string InstallUndo::JournalText() const {
+    std::string text;
+    const auto add = [&text](std::initializer_list<std::string_view> fields) {
+        for (const std::string_view field : fields) {
+            text += field;
+            text += '\0';
+        }
+    };
+    add({kJournalMark, command_});
+    if (!madeFolder_.empty()) add({"made", madeFolder_});
+    for (const Aside& aside : aside_) add({"aside", aside.Parent, aside.Path});
+    for (const Entry& entry : files_) add({"file", entry.Path, entry.Aside});
+    if (!serverPrefix_.empty()) {
+        add({"server", serverPrefix_});
+        for (const std::string& catalog : serverCatalogsBefore_) add({"before", catalog});
+    }
+    if (!marketPrefix_.empty()) add({"market", marketPrefix_});
+    add({"end"});
+    return text;
+}
+
+bool InstallUndo::WriteJournal(std::string& error) {
+    // The journal lives in the private folder of the command's own folder, where the next
+    // command there looks for it.
+    std::string home;
+    if (!AsideFolder(folder_ + kJournalName, home, error)) return false;
+    // It names the connection, credentials included, as "settei2.ini" does.
+    return WriteFileAtomically(home + kJournalName, JournalText(), error, 0600);
+}
+
+bool InstallUndo::ReadJournal(const std::string& text) {
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos) return false;
+        fields.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (fields.size() < 3 || fields[0] != kJournalMark || fields.back() != "end") return false;
+    command_ = fields[1];
+    for (size_t i = 2; i + 1 < fields.size();) {
+        const std::string& tag = fields[i];
+        const auto known = std::find_if(std::begin(kJournalTags), std::end(kJournalTags),
+                                        [&tag](const auto& known) { return tag == known.first; });
+        if (known == std::end(kJournalTags) || i + known->second + 1 >= fields.size()) return false;
+        const std::string& first = fields[i + 1];
+        const std::string& second = fields[i + known->second];
+        if (tag == "made") madeFolder_ = first;
+        if (tag == "aside") aside_.push_back({first, second, LockedFolder()});
+        if (tag == "file") files_.push_back({first, second});
+        if (tag == "server") serverPrefix_ = first;
+        if (tag == "before") serverCatalogsBefore_.push_back(first);
+        if (tag == "market") marketPrefix_ = first;
+        i += known->second + 1;
+    }
+    // What a put-back removes lies where the command put it: the folder it made holds the
+    // command's folder, each private folder is one of the tool's beside its parent, and each
+    // file kept aside is in one of them.
+    if (!madeFolder_.empty() && !StartsWith(folder_, Normal(madeFolder_))) return false;
+    const auto placed = [](const Aside& aside) {
+        return aside.Path.size() > aside.Parent.size() && aside.Path.back() == '/' &&
+               StartsWith(aside.Path, aside.Parent + kAsidePrefix) &&
+               aside.Path.find('/', aside.Parent.size()) == aside.Path.size() - 1;
+    };
+    if (!std::all_of(aside_.begin(), aside_.end(), placed)) return false;
+    return std::all_of(files_.begin(), files_.end(), [this](const Entry& entry) {
+        return entry.Aside.empty() ||
+               std::any_of(aside_.begin(), aside_.end(), [&entry](const Aside& aside) {
+                   return FolderOf(entry.Aside) == aside.Path;
+               });
+    });
 }
 
 bool InstallUndo::KeepAside(const std::vector<std::string>& paths, How how, std::string& error) {
+    // Each file is noted in the journal before it is touched: one the journal names whose
+    // copy is not there was never set aside.
+    const size_t noted = files_.size();
     for (const std::string& path : paths) {
-        if (!Exists(path)) {
-            Note(path, "");
-            continue;
-        }
         std::string folder;
-        if (!AsideFolder(path, folder, error)) return false;
-        const std::string aside = folder + NameOf(path);
+        if (Exists(path) && !AsideFolder(path, folder, error)) return false;
+        files_.push_back({path, folder.empty() ? "" : folder + NameOf(path)});
+    }
+    if (!WriteJournal(error)) {
+        files_.resize(noted);
+        return false;
+    }
+    for (size_t i = noted; i < files_.size(); ++i) {
+        const Entry& entry = files_[i];
+        if (entry.Aside.empty()) continue;
         std::error_code failed;
         if (how == How::Move) {
-            if (rename(path.c_str(), aside.c_str()) != 0)
+            if (rename(entry.Path.c_str(), entry.Aside.c_str()) != 0)
                 failed.assign(errno, std::generic_category());
-        } else if (how == How::Copy || link(path.c_str(), aside.c_str()) != 0) {
-            std::filesystem::copy_file(path, aside, failed);
+        } else if (how == How::Copy || link(entry.Path.c_str(), entry.Aside.c_str()) != 0) {
+            failed = CopyWhole(entry.Path, entry.Aside);
         }
         if (failed) {
-            error = Failure(path, failed.value());
+            error = Failure(entry.Path, failed.value());
             return false;
         }
-        Note(path, aside);
+    }
+    for (const Aside& aside : aside_) {
+        aside.Folder.Sync();
+        SyncFolder(aside.Parent);
     }
     return true;
 }
@@ -128,23 +293,33 @@ bool InstallUndo::NoteServerCatalogs(const std::string& prefix, std::string& err
     serverCatalogsBefore_.clear();
     if (!FindInstallationCatalogs(prefix, serverCatalogsBefore_, error)) return false;
     serverPrefix_ = prefix;
-    return true;
+    return WriteJournal(error);
 }
 
-void InstallUndo::NoteMarket(const std::string& prefix) {
+bool InstallUndo::NoteMarket(const std::string& prefix, std::string& error) {
     marketPrefix_ = prefix;
+    return WriteJournal(error);
 }
 
 bool InstallUndo::Any() const {
-    return (!madeFolder_.empty() && Exists(madeFolder_)) || !files_.empty() ||
+    return (!madeFolder_.empty() && Exists(madeFolder_)) || !aside_.empty() || !files_.empty() ||
            !serverPrefix_.empty() || !marketPrefix_.empty();
 }
 
 void InstallUndo::Keep() {
-    for (const Entry& entry : files_)
-        if (!entry.Aside.empty()) unlink(entry.Aside.c_str());
-    for (const auto& [parent, folder] : aside_) rmdir(folder.c_str());
+    RemoveAside();
     Forget();
+}
+
+void InstallUndo::RemoveAside() {
+    // The journal becomes the mark of a finished command first: from then on the private
+    // folders hold nothing to put back. The mark goes last.
+    for (const Aside& aside : aside_) {
+        if (aside.Parent != folder_) continue;
+        rename((aside.Path + kJournalName).c_str(), (aside.Path + kDoneName).c_str());
+        aside.Folder.Sync();
+    }
+    for (Aside& aside : aside_) aside.Folder.Remove(kDoneName);
 }
 
 void InstallUndo::Forget() {
@@ -156,38 +331,118 @@ void InstallUndo::Forget() {
     marketPrefix_.clear();
 }
 
-bool InstallUndo::PutBack(std::string& error) {
-    // Every connection of the tool goes first: a database is dropped, and a file replaced,
-    // only with nothing open on it.
-    ResetDatabase();
-    std::vector<std::string> unrestored;
+void InstallUndo::PutBackServer(bool& changed, std::vector<std::string>& unrestored) {
+    // The market tables were empty before the command: rows there now are its own.
     if (!marketPrefix_.empty()) {
+        int64_t issues = 0;
+        int64_t rows = 0;
         std::string failed;
-        if (!EmptyMarketTables(marketPrefix_, failed))
-            unrestored.push_back("the market tables could not be emptied: " + failed);
+        if (!CountMarketRows(marketPrefix_, issues, rows, failed)) {
+            unrestored.push_back("the market tables could not be read: " + failed);
+        } else if (rows > 0) {
+            changed = true;
+            if (!EmptyMarketTables(marketPrefix_, failed))
+                unrestored.push_back("the market tables could not be emptied: " + failed);
+        }
     }
     if (!serverPrefix_.empty()) {
-        for (const std::string& catalog : InstallationCatalogs()) {
+        std::vector<std::string> present;
+        std::string failed;
+        if (!FindInstallationCatalogs(serverPrefix_, present, failed)) {
+            unrestored.push_back("the catalogs on the server could not be listed: " + failed);
+            return;
+        }
+        for (const std::string& catalog : present) {
             if (std::find(serverCatalogsBefore_.begin(), serverCatalogsBefore_.end(), catalog) !=
                 serverCatalogsBefore_.end())
                 continue;
-            std::string failed;
+            changed = true;
             if (!DropPostgresCatalog(serverPrefix_, catalog, failed))
                 unrestored.push_back("catalog " + catalog + " could not be dropped: " + failed);
         }
     }
-    ResetDatabase();
+}
+
+void InstallUndo::PutBackFiles(bool& changed, std::vector<std::string>& unrestored) {
     for (auto entry = files_.rbegin(); entry != files_.rend(); ++entry) {
-        if (unlink(entry->Path.c_str()) != 0 && errno != ENOENT)
-            unrestored.push_back(Failure(entry->Path, errno));
-        if (entry->Aside.empty()) continue;
-        if (rename(entry->Aside.c_str(), entry->Path.c_str()) != 0)
+        if (entry->Aside.empty()) {
+            if (!Exists(entry->Path)) continue;
+            if (unlink(entry->Path.c_str()) != 0 && errno != ENOENT)
+                unrestored.push_back(Failure(entry->Path, errno));
+        } else if (!Exists(entry->Aside)) {
+            continue;  // never set aside, or put back already
+        } else if (SameFile(entry->Path, entry->Aside)) {
+            unlink(entry->Aside.c_str());
+            continue;
+        } else if (rename(entry->Aside.c_str(), entry->Path.c_str()) != 0) {
             unrestored.push_back(Failure(entry->Path, errno) + " (kept as " + entry->Aside + ")");
+        }
+        changed = true;
+        PauseForTest("putting-back");
     }
-    // A folder aside that still holds a file that could not go back stays, as it is named.
-    for (const auto& [parent, folder] : aside_) rmdir(folder.c_str());
+    for (const Aside& aside : aside_) {
+        SyncFolder(aside.Parent);
+        SyncFolder(aside.Path);
+    }
+}
+
+bool InstallUndo::PutBack(bool& changed, std::string& error) {
+    // Every connection of the tool goes first: a database is dropped, and a file replaced,
+    // only with nothing open on it.
+    ResetDatabase();
+    changed = false;
+    std::vector<std::string> unrestored;
+    PutBackServer(changed, unrestored);
+    ResetDatabase();
+    PutBackFiles(changed, unrestored);
+    if (!unrestored.empty()) {
+        // The journal stays with what could not go back: the next command tries again.
+        for (const std::string& failed : unrestored) error += (error.empty() ? "" : "; ") + failed;
+        return false;
+    }
+    if (!madeFolder_.empty() && Exists(madeFolder_)) changed = true;
+    RemoveAside();
     if (!madeFolder_.empty()) QDir(QString::fromStdString(madeFolder_)).removeRecursively();
     Forget();
-    for (const std::string& failed : unrestored) error += (error.empty() ? "" : "; ") + failed;
-    return unrestored.empty();
+    return true;
+}
+
+std::vector<InstallUndo::Recovered> InstallUndo::Recover(const std::string& folder) {
+    std::vector<Recovered> recovered;
+    for (const std::string& path : FoldersNamedAs(Normal(folder), kAsidePrefix)) {
+        LockedFolder left = LockedFolder::TakeLeft(path);
+        if (!left.Held()) continue;  // a command that still runs
+        const std::string journal = left.Path() + kJournalName;
+        // A journal being written when the kill came: the one before it holds.
+        RemoveStaleTemporaryFiles(left.Path());
+        if (!Exists(journal)) {
+            // Before its journal the command had set nothing aside; after its mark, it had
+            // finished. Anything else is not the tool's to remove.
+            if (Exists(left.Path() + kDoneName) || FolderIsEmpty(left.Path())) {
+                left.Remove(kDoneName);
+            } else {
+                Recovered unnoted;
+                unnoted.Done = true;
+                unnoted.Unnoted = left.Path();
+                recovered.push_back(unnoted);
+            }
+            continue;
+        }
+        InstallUndo undo("", folder);
+        std::string text;
+        if (!ReadWholeFile(journal, text) || !undo.ReadJournal(text)) {
+            Recovered unread;
+            unread.Error = journal + " cannot be read";
+            recovered.push_back(unread);
+            continue;
+        }
+        for (Aside& aside : undo.aside_)
+            aside.Folder =
+                aside.Path == left.Path() ? std::move(left) : LockedFolder::TakeLeft(aside.Path);
+        Recovered done;
+        done.Command = undo.command_;
+        done.Done = undo.PutBack(done.Changed, done.Error);
+        recovered.push_back(done);
+    }
+    return recovered;
 }

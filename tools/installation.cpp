@@ -576,7 +576,13 @@ bool WriteSettei2(const std::string& folder, const std::string& prefix, std::str
 }
 
 bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, MarketSummary& summary,
-                         std::string& error) {
+                         std::string& error, const std::function<bool()>& stopped) {
+    if (size.Issues < 0 || size.Issues > kMaxMarketIssues || size.Days < 1 ||
+        size.Days > kMaxMarketDays) {
+        error = "a market has 0 to " + std::to_string(kMaxMarketIssues) + " issues and 1 to " +
+                std::to_string(kMaxMarketDays) + " days";
+        return false;
+    }
     const std::string daily = Conn(prefix, PriceCatalogName(kDailyCatalog));
     const std::string weekly = Conn(prefix, PriceCatalogName(kWeeklyCatalog));
     const std::string monthly = Conn(prefix, PriceCatalogName(kMonthlyCatalog));
@@ -640,6 +646,11 @@ bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, Mark
         addListing(index[0], index[1], "", 1, bars);
     }
     for (int i = 0; ok && i < size.Issues; ++i) {
+        if (stopped && stopped()) {
+            error = "stopped";
+            ok = false;
+            break;
+        }
         const std::string code = std::to_string(1301 + i);
         const std::string id = code + kIssueMarkets[i % std::size(kIssueMarkets)];
         std::vector<Bar> bars = WalkBars(random, days, kLevels[i % std::size(kLevels)], false);

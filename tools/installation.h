@@ -3,6 +3,7 @@
 // whole schema on SQLite or PostgreSQL, users, "settei2.ini" and a deterministic
 // synthetic market. None of these runs the sign-in's ownership check.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct MarketSpec {
     uint32_t Seed = 20240601;
 };
 
+// The sizes a market may have. The ordinary issues take the security codes from 1301 on, four
+// digits each, below the joined listing's 9901; the trading days run from January 2004.
+inline constexpr int kMaxMarketIssues = 8600;
+inline constexpr int kMaxMarketDays = 10000;
+
 // The market of the demo installation.
 inline constexpr MarketSpec kDemoMarket{60, 1500};
 
@@ -79,6 +85,7 @@ struct MarketSummary {
 // Fills the markets (twelve, in their fixed display order), industries, issues, daily
 // bars with splits, a joined listing and weekly and monthly rows built from the daily
 // ones; an issue with a split has period rows only for the periods that end on or before
-// its first split day. The same size gives the same rows.
+// its first split day. The same size gives the same rows. A size outside the limits above is
+// refused. stopped, when given, is asked before each issue: when it says so, nothing is kept.
 bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, MarketSummary& summary,
-                         std::string& error);
+                         std::string& error, const std::function<bool()>& stopped = {});

@@ -12,6 +12,10 @@
 //       fills the catalogs that DIR/settei2.ini names with a synthetic market; catalogs that
 //       hold one already are refused.
 //
+// Each number is read whole and within the range the usage names (PORT 1 to 65535, ISSUES
+// 0 to 8600, DAYS 1 to 10000, SEED 0 to 4294967295); any other is refused, naming it, before
+// anything is made.
+//
 // demo and market then run the program's own analysis over every issue, so that the list
 // shows its turns, rates and observations and DIR/ATec.dat is written, as after a run the
 // user started. It runs without a session (no sign-in check; user 0 has no lines), on
@@ -23,7 +27,9 @@
 //
 // A command that fails partway (a full disk, a file it cannot write, a server that refuses)
 // is undone: DIR, its catalogs and the server are left as they were before it, an
-// installation it was to replace included (InstallUndo).
+// installation it was to replace included (InstallUndo). So is one stopped by Ctrl+C, a kill
+// or its terminal closed (install_stop.h). One that a SIGKILL or a power cut ended is undone
+// by the next command of the tool in DIR, before it does anything else.
 //
 // DIR is taken from where the command runs, and checked before anything is created or
 // changed: demo and create on SQLite make it when missing, as their catalogs go there;
@@ -31,18 +37,20 @@
 //
 // "settei2.ini" holds the connection prefix, credentials included: it is written with
 // mode 0600, its one line shifted as the program's GetSettei2 reads it back.
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +59,7 @@
 #include "foundation/database.h"
 #include "foundation/settings.h"
 #include "foundation/state.h"
+#include "install_stop.h"
 #include "install_undo.h"
 #include "installation.h"
 #include "platform/app_path.h"
@@ -59,24 +68,36 @@
 #include "platform/message_box.h"
 #include "screening/atec_file.h"
 #include "screening/manual_analysis.h"
+#include "ui/state.h"
 
 namespace {
 
 constexpr const char* kDemoUserId = "demo";
 constexpr const char* kDemoPassword = "kabuto";
 
-// The tool has no windows: messages of the program's routines go to the error stream.
+void Tell(const std::string& message) {
+    std::fprintf(stderr, "kabuto-install: %s\n", message.c_str());
+}
+
+// The tool has no windows: messages of the program's routines go to the error stream. Those
+// of a command being stopped are its stop's doing: the stop is told once, at its end.
 class StderrSink : public MessageSink {
   public:
     int Show(MsgKind, const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "kabuto-install: %s\n", text.c_str());
+        if (StopSignal() == 0) Tell(text);
         return kAnswerOk;
     }
 };
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "kabuto-install: %s\n", message.c_str());
+    if (StopSignal() == 0) Tell(message);
     return 1;
+}
+
+// A step of a command: where a stop signal that came ends it.
+int AtStep(const char* step) {
+    PauseForTest(step);
+    return StopSignal() == 0 ? 0 : 1;
 }
 
 int Usage() {
@@ -85,7 +106,9 @@ int Usage() {
                  "       kabuto-install create DIR [--pg HOST PORT USER [PASSWORD]] [--replace]\n"
                  "       kabuto-install user DIR ID [PASSWORD]\n"
                  "       kabuto-install market DIR ISSUES DAYS [SEED]\n"
-                 "A PASSWORD left out is read from standard input.\n");
+                 "PORT is 1 to 65535, ISSUES 0 to %d, DAYS 1 to %d, SEED 0 to %u.\n"
+                 "A PASSWORD left out is read from standard input.\n",
+                 kMaxMarketIssues, kMaxMarketDays, std::numeric_limits<uint32_t>::max());
     return 2;
 }
 
@@ -97,7 +120,49 @@ struct Invocation {
     bool pg = false;
     bool replace = false;
     std::vector<std::string> args;
+    std::vector<uint32_t> numbers;  // the numbers among args, read whole (by the same place)
 };
+
+// A number of a command line: the command (and whether --pg is given), its place among the
+// other arguments, its name in the usage and its range.
+struct NumberArgument {
+    const char* command;
+    bool pg;
+    size_t index;
+    const char* name;
+    uint32_t min, max;
+};
+
+const NumberArgument kNumbers[] = {
+    {"create", true, 1, "PORT", 1, 65535},
+    {"market", false, 0, "ISSUES", 0, kMaxMarketIssues},
+    {"market", false, 1, "DAYS", 1, kMaxMarketDays},
+    {"market", false, 2, "SEED", 0, std::numeric_limits<uint32_t>::max()},
+};
+
+// Reads the numbers of the command line: each whole (decimal digits only) and within its
+// range, or the command is refused, naming it, before anything is made.
+int ReadNumbers(Invocation& call) {
+    call.numbers.assign(call.args.size(), std::numeric_limits<uint32_t>::max());
+    for (const NumberArgument& number : kNumbers) {
+        if (call.command != number.command || call.pg != number.pg ||
+            number.index >= call.args.size())
+            continue;
+        const std::string& text = call.args[number.index];
+        uint32_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, failed] = std::from_chars(text.data(), end, value);
+        // Neither a sign nor a space is read, and a number too large for 32 bits fails.
+        if (failed != std::errc() || stop != end || value < number.min || value > number.max) {
+            Tell(std::string(number.name) + " must be a whole number from " +
+                 std::to_string(number.min) + " to " + std::to_string(number.max) + ", not \"" +
+                 text + "\"; nothing was made");
+            return Usage();
+        }
+        call.numbers[number.index] = value;
+    }
+    return 0;
+}
 
 // The folder named on the command line, from where the command runs: the catalogs and
 // "settei2.ini" go where the user sees them, and the prefix written names them absolutely.
@@ -126,8 +191,29 @@ Invocation Parse(std::span<char*> argv) {
     return call;
 }
 
+// One line of standard input, up to its line end or the input's end. A stop signal ends the
+// wait, and then gives false.
+bool ReadLine(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        pollfd waits[] = {{STDIN_FILENO, POLLIN, 0}, {StopDescriptor(), POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return any;
+        }
+        if (waits[1].revents != 0) return false;
+        char byte = 0;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || byte == '\n') return any || got == 1;
+        any = true;
+        line += byte;
+    }
+}
+
 // One line of standard input without its line end; on a terminal it is asked for and
-// not echoed. False when the input ends before any line.
+// not echoed. False when the input ends before any line, or a stop signal came.
 bool ReadPassword(const std::string& prompt, std::string& password) {
     const bool terminal = isatty(STDIN_FILENO) != 0;
     termios saved{};
@@ -137,7 +223,7 @@ bool ReadPassword(const std::string& prompt, std::string& password) {
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    const bool read = static_cast<bool>(std::getline(std::cin, password));
+    const bool read = ReadLine(password);
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fputc('\n', stderr);
@@ -212,9 +298,19 @@ int AnalyseMarket(const std::string& prefix, const MarketSummary& summary) {
     everyIssue.OPT_全て = -1;
     std::string sql;
     if (!MakeAnalysisIssueSql(everyIssue, sql)) return Fail("no issues to analyse");
+    // The run stops between issues when its cancel is asked for, as when the user cancels it
+    // in the program: a stop signal asks for it at the run's next look at its events.
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [] {
+        PauseForTest("analysing");
+        if (StopSignal() != 0) Progress().CancelRequested = -1;
+    });
+    stopWatch.start(0);
     const bool analysed = RunAnalysisLoop(sql);
+    stopWatch.stop();
     ClosePriceDatabases();
     if (!analysed) return Fail("the analysis run failed");
+    if (int status = AtStep("analysed")) return status;
     std::printf("analysis: %d issues analysed, %s written\n", summary.IssueCount, kATecFileName);
     if (!KeepRatesStart(ratesStart)) return Fail(std::string("cannot write ") + kSetteiFileName);
     return 0;
@@ -223,7 +319,12 @@ int AnalyseMarket(const std::string& prefix, const MarketSummary& summary) {
 int FillMarket(const std::string& prefix, const MarketSpec& size) {
     std::string error;
     MarketSummary summary;
-    if (!FillSyntheticMarket(prefix, size, summary, error)) return Fail(error);
+    const auto stopped = [] {
+        PauseForTest("filling");
+        return StopSignal() != 0;
+    };
+    if (!FillSyntheticMarket(prefix, size, summary, error, stopped)) return Fail(error);
+    if (int status = AtStep("filled")) return status;
     std::printf("market: %d issues, %lld daily rows, %d to %d\n", summary.IssueCount,
                 static_cast<long long>(summary.DailyRows), summary.FirstDate, summary.LastDate);
     return AnalyseMarket(prefix, summary);
@@ -279,6 +380,7 @@ std::vector<std::string> FolderFiles(const Invocation& call, std::vector<const c
 int Create(const Invocation& call, const std::string& prefix, InstallUndo& undo,
            const std::vector<std::string>& values = {}) {
     if (int status = RefuseUnkeptPrefix(prefix, values)) return status;
+    if (EngineOf(prefix) == SqlEngine::Postgres) CancelOnStop(prefix);
     if (!call.replace) {
         if (int status = RefuseCatalogsInUse(prefix)) return status;
     }
@@ -290,8 +392,10 @@ int Create(const Invocation& call, const std::string& prefix, InstallUndo& undo,
     if (!undo.KeepFiles(FolderFiles(call, {kSettei2FileName}), error) ||
         !(sqlite ? undo.SetCatalogsAside(prefix, error) : undo.NoteServerCatalogs(prefix, error)))
         return Fail(error);
+    if (int status = AtStep("set-aside")) return status;
     if (!WriteSettei2(call.folder, prefix, error)) return Fail(error);
     if (!CreateCatalogs(prefix, error)) return Fail(error);
+    if (int status = AtStep("catalogs-made")) return status;
     std::printf("catalogs created; %s%s written\n", call.folder.c_str(), kSettei2FileName);
     return 0;
 }
@@ -304,6 +408,7 @@ int RunDemo(const Invocation& call, InstallUndo& undo) {
     if (!undo.KeepFiles(FolderFiles(call, {kSetteiFileName, kATecFileName}), error))
         return Fail(error);
     if (int status = AddOneUser(prefix, kDemoUserId, kDemoPassword)) return status;
+    if (int status = AtStep("user-added")) return status;
     return FillMarket(prefix, kDemoMarket);
 }
 
@@ -316,13 +421,15 @@ int RunCreatePostgres(const Invocation& call, InstallUndo& undo) {
     if (!ArgumentOrPassword(call, 3, "password of " + call.args[2], password))
         return Fail("no password on standard input");
     return Create(
-        call, PostgresPrefix(call.args[0], std::atoi(call.args[1].c_str()), call.args[2], password),
+        call,
+        PostgresPrefix(call.args[0], static_cast<int>(call.numbers[1]), call.args[2], password),
         undo, {call.args[0], call.args[2], password});
 }
 
 int RunUser(const Invocation& call, InstallUndo&) {
     std::string prefix;
     if (!ReadPrefix(prefix)) return Fail("cannot read settei2.ini");
+    if (EngineOf(prefix) == SqlEngine::Postgres) CancelOnStop(prefix);
     std::string password;
     if (!ArgumentOrPassword(call, 1, "password of " + call.args[0], password))
         return Fail("no password on standard input");
@@ -349,25 +456,24 @@ int RefuseMarketThere(const Invocation& call, const std::string& prefix) {
 int RunMarket(const Invocation& call, InstallUndo& undo) {
     std::string prefix;
     if (!ReadPrefix(prefix)) return Fail("cannot read settei2.ini");
-    MarketSpec size{std::atoi(call.args[0].c_str()), std::atoi(call.args[1].c_str())};
-    if (call.args.size() == 3)
-        size.Seed = static_cast<uint32_t>(std::strtoul(call.args[2].c_str(), nullptr, 10));
-    if (size.Issues < 0 || size.Days < 1) return Usage();
+    const bool sqlite = EngineOf(prefix) == SqlEngine::Sqlite;
+    if (!sqlite) CancelOnStop(prefix);
+    MarketSpec size{static_cast<int>(call.numbers[0]), static_cast<int>(call.numbers[1])};
+    if (call.args.size() == 3) size.Seed = call.numbers[2];
     if (int status = RefuseMarketThere(call, prefix)) return status;
     // The tables were empty, so a market that does not finish is taken out again; SQLite's
     // files are copied first, since a full disk may refuse the deletion itself.
     std::string error;
-    const bool sqlite = EngineOf(prefix) == SqlEngine::Sqlite;
     if (!undo.KeepFiles(FolderFiles(call, {kSetteiFileName, kATecFileName}), error))
         return Fail(error);
     if (sqlite) {
         const std::vector<std::string> catalogs = InstallationCatalogs();
         if (!undo.CopyCatalogs(prefix, {catalogs.begin(), catalogs.begin() + 3}, error))
-            return Fail("cannot keep a copy of the catalogs before the market goes in: " + error +
-                        "; nothing was changed");
-    } else {
-        undo.NoteMarket(prefix);
+            return Fail("cannot keep a copy of the catalogs before the market goes in: " + error);
+    } else if (!undo.NoteMarket(prefix, error)) {
+        return Fail(error);
     }
+    if (int status = AtStep("set-aside")) return status;
     return FillMarket(prefix, size);
 }
 
@@ -400,23 +506,82 @@ int CheckFolder(const std::string& folder, bool make) {
     return Fail(folder + ": " + FileErrorText(errno, folder));
 }
 
-// The end of a command: what a failed one made or changed is undone, and the user told so.
+// The end of a command: what a failed or stopped one changed is undone, and the user told so.
+// A stop that comes when a command without anything to undo has done its work leaves it done.
+// A stopped command gives the stop signal's number above 128, as a shell counts it.
 int Finish(const Invocation& call, InstallUndo& undo, int status) {
-    if (status == 0) {
+    EndCancelling();
+    const int stop = StopSignal();
+    if (status == 0 && (stop == 0 || !undo.Any())) {
         undo.Keep();
         return 0;
     }
-    if (!undo.Any()) return status;
-    std::string error;
-    if (undo.PutBack(error)) {
-        std::fprintf(stderr,
-                     "kabuto-install: %s did not finish and was undone: %s and its catalogs are "
-                     "as they were before it\n",
-                     call.command.c_str(), call.folder.c_str());
-    } else {
-        Fail("not all could be put back as it was before " + call.command + ": " + error);
+    const int ended = stop != 0 ? 128 + stop : status;
+    const std::string what = stop != 0 ? call.command + " was stopped by " + StopSignalName(stop)
+                                       : call.command + " did not finish";
+    const std::string asBefore = call.folder + " and its catalogs are as they were before it";
+    if (!undo.Any()) {
+        if (stop != 0) Tell(what + "; nothing was changed: " + asBefore);
+        return ended;
     }
-    return status;
+    bool changed = false;
+    std::string error;
+    if (!undo.PutBack(changed, error)) {
+        Tell("not all could be put back as it was before " + call.command + ": " + error +
+             "; the next command of kabuto-install in " + call.folder + " tries again");
+    } else if (changed) {
+        Tell(what + " and was undone: " + asBefore);
+    } else {
+        Tell(what + "; nothing was changed: " + asBefore);
+    }
+    return ended;
+}
+
+// What earlier commands in the folder left when a kill or a power cut ended them: the
+// installation they were changing comes back, and is told of, before anything else is done.
+// False when not all of it could come back: the command then does nothing.
+bool PutBackEndedCommands(const std::string& folder) {
+    bool done = true;
+    for (const InstallUndo::Recovered& ended : InstallUndo::Recover(folder)) {
+        if (!ended.Unnoted.empty()) {
+            Tell(ended.Unnoted +
+                 " holds what an earlier kabuto-install set aside, with no note of "
+                 "where it goes back; it is left as it is: look at what it holds "
+                 "(an installation that was to be replaced) before removing it");
+            continue;
+        }
+        const std::string what = "an earlier " +
+                                 (ended.Command.empty() ? "command" : ended.Command) + " in " +
+                                 folder + " was ended before it finished";
+        if (!ended.Done) {
+            Tell(what + ", and not all it changed could be put back: " + ended.Error +
+                 "; nothing else was done");
+            done = false;
+        } else if (ended.Changed) {
+            Tell(what + "; what it had changed is put back now: " + folder +
+                 " and its catalogs are as they were before it");
+        } else {
+            Tell(what + "; it had changed nothing");
+        }
+    }
+    return done;
+}
+
+// The temporary folder, where the tool's runtime folders go.
+std::string TemporaryFolder() {
+    const char* temp = std::getenv("TMPDIR");
+    std::string folder = temp && *temp ? temp : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+constexpr const char* kRuntimeFolderPrefix = "kabuto-install-";
+
+// The runtime folders of earlier commands that a kill ended: no running command holds them.
+void RemoveEndedRuntimeFolders() {
+    const std::string temp = TemporaryFolder();
+    for (const std::string& folder : FoldersNamedAs(temp, kRuntimeFolderPrefix))
+        LockedFolder::TakeLeft(folder).Remove();
 }
 
 int Run(int argc, char** argv) {
@@ -425,14 +590,18 @@ int Run(int argc, char** argv) {
     // one, it would make a folder of that name and create the catalogs there.
     for (const char* option : {"--pg", "--replace"})
         if (std::string_view(argv[2]) == option) return Usage();
-    const Invocation call = Parse(std::span<char*>(argv, static_cast<size_t>(argc)));
+    Invocation call = Parse(std::span<char*>(argv, static_cast<size_t>(argc)));
     // Relative SQLite folders in a connection prefix are the program's folder.
     SetAppPath(call.folder);
     for (const CommandShape& shape : kCommands) {
         if (call.command != shape.command || call.pg != shape.pg) continue;
         if (call.args.size() < shape.minArgs || call.args.size() > shape.maxArgs) break;
         if (call.replace && !shape.replaceAllowed) break;
-        InstallUndo undo;
+        if (int status = ReadNumbers(call)) return status;
+        InstallUndo undo(call.command, call.folder);
+        if (!PutBackEndedCommands(call.folder)) return 1;
+        RemoveEndedRuntimeFolders();
+        if (StopSignal() != 0) return Finish(call, undo, 1);
         if (shape.makesFolder) undo.NoteFolder(call.folder);
         int status = CheckFolder(call.folder, shape.makesFolder);
         if (status == 0) status = shape.run(call, undo);
@@ -445,36 +614,39 @@ int Run(int argc, char** argv) {
 // root shell, a service). Qt's platform start looks there for a display server's socket and
 // warns on the error stream when there is none; the tool shows no window and uses no runtime
 // file, so an empty private folder serves, and its output stays its own lines. Other warnings
-// of Qt still reach the user.
+// of Qt still reach the user. It is locked while the tool runs, so that the next command
+// removes it when a kill left it, and only then.
 class PrivateRuntimeFolder {
   public:
     PrivateRuntimeFolder() {
         if (std::getenv("XDG_RUNTIME_DIR")) return;
-        const char* temp = std::getenv("TMPDIR");
-        std::string name = std::string(temp && *temp ? temp : "/tmp") + "/kabuto-install-XXXXXX";
-        if (!mkdtemp(name.data())) return;
-        folder_ = name;
-        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        std::string error;
+        folder_ = LockedFolder::Make(TemporaryFolder() + kRuntimeFolderPrefix + "XXXXXX", error);
+        if (folder_.Held()) setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
     }
-    ~PrivateRuntimeFolder() {
-        if (!folder_.empty()) QDir(QString::fromStdString(folder_)).removeRecursively();
-    }
+    ~PrivateRuntimeFolder() { folder_.Remove(); }
     PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
     PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
 
   private:
-    std::string folder_;
+    LockedFolder folder_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const PrivateRuntimeFolder runtime;
-    QApplication app(argc, argv);
-    StderrSink sink;
-    SetMessageSink(&sink);
-    const int status = Run(argc, argv);
-    ResetDatabase();
+    int status = 0;
+    {
+        const PrivateRuntimeFolder runtime;
+        // After the last change to the environment, which the canceller's thread reads.
+        WatchStopSignals();
+        QApplication app(argc, argv);
+        StderrSink sink;
+        SetMessageSink(&sink);
+        status = Run(argc, argv);
+        ResetDatabase();
+    }
+    if (status > 128) EndBySignal(status - 128);
     return status;
 }

@@ -3,63 +3,9 @@
 // PostgreSQL server (install_edges_pg_test): a user ID or a market that exists already is
 // refused in the tool's own words, and a command that fails partway leaves the folder and the
 // server as they were before it.
-#include <filesystem>
-#include <map>
-#include <string>
-
-#include "foundation/settings.h"
-#include "install_tool_fixture.h"
-#include "platform/file_errors.h"
-#include "screening/atec_file.h"
+#include "install_edges_fixture.h"
 
 namespace install_edges_cases {
-
-class InstallEdges : public InstallTool {
-  protected:
-    // Every file, link and folder under folder, hidden ones included: a file by its bytes, a
-    // link by its target.
-    static std::map<std::string, std::string> Snapshot(const std::string& folder) {
-        namespace fs = std::filesystem;
-        std::map<std::string, std::string> found;
-        std::error_code failed;
-        if (!fs::exists(folder, failed)) return found;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-            const std::string name = fs::relative(entry.path(), folder).string();
-            if (entry.is_symlink()) {
-                found[name] = "-> " + fs::read_symlink(entry.path()).string();
-            } else if (entry.is_directory()) {
-                found[name] = "(folder)";
-            } else {
-                std::string bytes;
-                ReadWholeFile(entry.path().string(), bytes);
-                found[name] = bytes;
-            }
-        }
-        return found;
-    }
-    static bool Contains(const std::string& text, const std::string& part) {
-        return text.find(part) != std::string::npos;
-    }
-    // The rows of the tables a market fills, and the issues among them, in the catalogs that
-    // the folder's settei2.ini names.
-    static int64_t MarketRows(int64_t* issues = nullptr) {
-        int64_t issueRows = 0;
-        int64_t rows = 0;
-        std::string error;
-        EXPECT_TRUE(CountMarketRows(GetSettei2(), issueRows, rows, error)) << error;
-        ResetDatabase();
-        if (issues) *issues = issueRows;
-        return rows;
-    }
-    // An installation in use: a user and a small market.
-    void InstallInUse() {
-        const ToolRun fresh = CreateFresh();
-        ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
-        ASSERT_EQ(Run({"user", folder_.Path(), "keeper", "pw-keeper"}).exitCode, 0);
-        const ToolRun market = Run({"market", folder_.Path(), "3", "20"});
-        ASSERT_EQ(market.exitCode, 0) << market.err;
-    }
-};
 
 TEST_P(InstallEdges, AUserWhoseIdExistsIsRefusedByNameAndItsRowKept) {
     const ToolRun fresh = CreateFresh();

@@ -39,32 +39,40 @@ TEST_P(FailedInstall, ACommandThatFailsPartwayLeavesTheFolderAsItWas) {
         std::string folder;
         std::optional<size_t> fileSizeLimit;
         const char* told;  // the reason the tool gives
+        // How it ends: undone, or nothing changed when the failure came before any change (the
+        // journal of what it changes cannot be written) or took back all it had done.
+        const char* end;
     } cases[] = {
         {"a demo into a new folder, the disk filling up",
          {"demo", absent},
          absent,
          512 * 1024,
-         kErrDiskFull},
+         kErrDiskFull,
+         "was undone"},
         {"a demo replacing an installation, the disk filling up",
          {"demo", inUse, "--replace"},
          inUse,
          512 * 1024,
-         kErrDiskFull},
+         kErrDiskFull,
+         "was undone"},
         {"a demo whose analysis file cannot be written",
          {"demo", empty},
          empty,
          std::nullopt,
-         kErrPathNotFound},
+         kErrPathNotFound,
+         "was undone"},
         {"a create replacing an installation, no room at all",
          {"create", inUse, "--replace"},
          inUse,
          0,
-         kErrDiskFull},
+         kErrDiskFull,
+         "nothing was changed"},
         {"a market, the disk filling up",
          {"market", fresh, "40", "400"},
          fresh,
          256 * 1024,
-         kErrDiskFull},
+         kErrDiskFull,
+         "nothing was changed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,7 +82,7 @@ TEST_P(FailedInstall, ACommandThatFailsPartwayLeavesTheFolderAsItWas) {
         const ToolRun run = Run(c.args, options);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_TRUE(Contains(run.err, c.told)) << run.err;
-        EXPECT_TRUE(Contains(run.err, "was undone")) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.end)) << run.err;
         EXPECT_EQ(Snapshot(c.folder), before);
         EXPECT_EQ(QDir(QString::fromStdString(folder_.File("absent"))).exists(), false);
     }

@@ -22,7 +22,8 @@
 using UserRows = std::vector<std::pair<std::string, std::string>>;
 
 struct ToolRun {
-    int exitCode = -1;
+    int exitCode = -1;  // -1 when a signal ended it
+    int signal = 0;     // the signal that ended it
     std::string out;
     std::string err;
 };
@@ -37,6 +38,27 @@ struct ToolOptions {
     // folder (when not empty).
     bool withoutRuntimeFolder = false;
     std::string tempFolder;
+    // The step where it waits for a signal (KABUTO_INSTALL_TEST_PAUSE); none when empty.
+    std::string pauseAt;
+};
+
+// The tool running, paused at a step of its own until the test sends it a signal there.
+class PausedTool {
+  public:
+    // False when it did not reach the step (it ended before, or hung); the test then fails.
+    bool Start(const std::vector<std::string>& args, const ToolOptions& options);
+    // The signal sent; then the run, once it has ended.
+    ToolRun Signal(int signal);
+    ~PausedTool() {
+        if (tool_.state() != QProcess::NotRunning) {
+            tool_.kill();
+            tool_.waitForFinished();
+        }
+    }
+
+  private:
+    QProcess tool_;
+    std::string err_;
 };
 
 class InstallTool : public testing::TestWithParam<TestEngine> {
@@ -62,11 +84,32 @@ class InstallTool : public testing::TestWithParam<TestEngine> {
         return Run(args, options);
     }
     static ToolRun Run(const std::vector<std::string>& args, const ToolOptions& options) {
+        QProcess tool;
+        ToolRun run;
+        if (!StartTool(tool, args, options)) return run;
+        if (!tool.waitForFinished(120000)) return run;
+        return Ended(tool);
+    }
+    // Runs the tool until it pauses at step, where it is sent signal.
+    static ToolRun RunStopped(const std::vector<std::string>& args, const std::string& step,
+                              int signal, ToolOptions options = {}) {
+        options.pauseAt = step;
+        PausedTool tool;
+        if (!tool.Start(args, options)) {
+            ADD_FAILURE() << "the tool did not pause at " << step;
+            return tool.Signal(SIGKILL);
+        }
+        return tool.Signal(signal);
+    }
+
+  public:
+    // Starts the tool with args as options say, standard input given and then closed.
+    static bool StartTool(QProcess& tool, const std::vector<std::string>& args,
+                          const ToolOptions& options) {
         // The tool drops tables: this process lets go of its connections first.
         ResetDatabase();
         QStringList arguments;
         for (const std::string& arg : args) arguments << QString::fromStdString(arg);
-        QProcess tool;
         if (!options.workingFolder.empty())
             tool.setWorkingDirectory(QString::fromStdString(options.workingFolder));
         if (options.fileSizeLimit) {
@@ -80,27 +123,38 @@ class InstallTool : public testing::TestWithParam<TestEngine> {
                 setrlimit(RLIMIT_FSIZE, &size);
             });
         }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (options.withoutRuntimeFolder) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             if (!options.tempFolder.empty())
                 environment.insert(QStringLiteral("TMPDIR"),
                                    QString::fromStdString(options.tempFolder));
-            tool.setProcessEnvironment(environment);
         }
+        if (!options.pauseAt.empty())
+            environment.insert(QStringLiteral("KABUTO_INSTALL_TEST_PAUSE"),
+                               QString::fromStdString(options.pauseAt));
+        tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(KABUTO_BINARY_DIR "/kabuto-install"), arguments);
-        ToolRun run;
-        if (!tool.waitForStarted(10000)) return run;
+        if (!tool.waitForStarted(10000)) return false;
         const std::string& input = options.input;
         tool.write(input.data(), static_cast<qint64>(input.size()));
+        // Written now: the caller may not wait on the tool until it has read it.
+        if (!input.empty()) tool.waitForBytesWritten(10000);
         tool.closeWriteChannel();
-        if (!tool.waitForFinished(120000)) return run;
-        run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        return true;
+    }
+    // The run of a tool that has ended; err follows what was read of it before.
+    static ToolRun Ended(QProcess& tool, const std::string& errBefore = {}) {
+        ToolRun run;
+        const bool signalled = tool.exitStatus() == QProcess::CrashExit;
+        run.exitCode = signalled ? -1 : tool.exitCode();
+        run.signal = signalled ? tool.exitCode() : 0;
         run.out = tool.readAllStandardOutput().toStdString();
-        run.err = tool.readAllStandardError().toStdString();
+        run.err = errBefore + tool.readAllStandardError().toStdString();
         return run;
     }
 
+  protected:
     // The create command of the engine for folder (the test's own when empty);
     // PostgreSQL's password comes from standard input.
     std::vector<std::string> CreateArgs(const std::string& folder = {}) const {
@@ -144,3 +198,22 @@ class InstallTool : public testing::TestWithParam<TestEngine> {
 
     TempAppFolder folder_;
 };
+
+inline bool PausedTool::Start(const std::vector<std::string>& args, const ToolOptions& options) {
+    if (!InstallTool::StartTool(tool_, args, options)) return false;
+    const std::string paused = "kabuto-install: test pause at " + options.pauseAt + "\n";
+    tool_.setReadChannel(QProcess::StandardError);
+    while (err_.find(paused) == std::string::npos) {
+        if (!tool_.waitForReadyRead(120000)) return false;
+        err_ += tool_.readAllStandardError().toStdString();
+    }
+    return true;
+}
+
+inline ToolRun PausedTool::Signal(int signal) {
+    // A tool that has ended has no process to signal (and pid 0 would be this process's group).
+    if (tool_.state() != QProcess::NotRunning && tool_.processId() > 0)
+        ::kill(static_cast<pid_t>(tool_.processId()), signal);
+    tool_.waitForFinished(120000);
+    return InstallTool::Ended(tool_, err_);
+}

@@ -1,0 +1,133 @@
+#include "private_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_errors.h"
+
+namespace {
+
+constexpr size_t kUniqueLength = 6;  // the characters mkdtemp puts in place of "XXXXXX"
+
+int OpenFolder(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Whether the folder at path is still the one open on fd: a command that removed it as left
+// between its making and its locking leaves the lock on a folder that is gone.
+bool StillThere(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+}  // namespace
+
+LockedFolder::~LockedFolder() {
+    Release();
+}
+
+LockedFolder::LockedFolder(LockedFolder&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+LockedFolder& LockedFolder::operator=(LockedFolder&& other) noexcept {
+    if (this != &other) {
+        Release();
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void LockedFolder::Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+LockedFolder LockedFolder::Make(const std::string& pattern, std::string& error) {
+    for (;;) {
+        std::string name = pattern;
+        if (!mkdtemp(name.data())) {
+            const std::string parent = pattern.substr(0, pattern.find_last_of('/') + 1);
+            error = parent + ": " + FileErrorText(errno, parent);
+            return {};
+        }
+        const int fd = OpenFolder(name);
+        if (fd < 0) {
+            error = name + ": " + FileErrorText(errno, name);
+            rmdir(name.c_str());
+            return {};
+        }
+        // Another command that found it unlocked holds it only while it looks inside.
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (StillThere(fd, name)) return {WithSlash(name), fd};
+        close(fd);
+    }
+}
+
+LockedFolder LockedFolder::TakeLeft(const std::string& folder) {
+    const int fd = OpenFolder(folder);
+    if (fd < 0) return {};
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillThere(fd, folder)) {
+        close(fd);
+        return {};
+    }
+    return {WithSlash(folder), fd};
+}
+
+void LockedFolder::Sync() const {
+    if (fd_ >= 0) fsync(fd_);
+}
+
+void LockedFolder::Remove(const char* last) {
+    if (fd_ < 0) return;
+    QDir folder(QString::fromStdString(path_));
+    const QString kept = last ? QString::fromUtf8(last) : QString();
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == kept) continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            unlink(entry.filePath().toStdString().c_str());
+    }
+    folder.removeRecursively();
+    Release();
+}
+
+bool FolderIsEmpty(const std::string& folder) {
+    return QDir(QString::fromStdString(folder))
+        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+std::vector<std::string> FoldersNamedAs(const std::string& parent, const std::string& prefix) {
+    std::vector<std::string> found;
+    DIR* folder = opendir(parent.c_str());
+    if (!folder) return found;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix))
+            continue;
+        const std::string path = parent + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+            found.push_back(path);
+    }
+    closedir(folder);
+    return found;
+}
