@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "foundation/database.h"
@@ -91,6 +92,16 @@ bool WholeArchiveArrived(const std::string& headers, const std::string& lengthTe
     return std::stoll(length) == received;
 }
 
+// The body came as the server stored it: a reply in another encoding (gzip, say, although
+// the request asks for identity) holds other bytes than the file, and its length is the
+// encoded one.
+bool SentAsStored(const InternetTransfer& inet) {
+    std::string encoding = TrimSpaces(inet.GetHeader("Content-Encoding"));
+    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return encoding.empty() || encoding == "identity";
+}
+
 // The base address of the run, read from its file once per run rather than per request.
 std::string ServerBase() {
     std::string& base = Download().ServerBase;
@@ -154,8 +165,10 @@ bool GetServerDateList(InternetTransfer& inet, const LogonPair& logon, DateList&
     Request(inet, RequestAddress(ServerBase(), "datalist.txt", logon),
             Download().DateListDeadlineMs);
     inet.SetBodyLimit(-1);
-    // A list cut short would leave days out without a word: it is a failed connection.
-    if (Views().InetState == InternetTransfer::kStateError || inet.BodyCutShort()) {
+    // A list cut short, or sent in another encoding, would leave days out without a word:
+    // it is a failed connection.
+    if (Views().InetState == InternetTransfer::kStateError || inet.BodyCutShort() ||
+        !SentAsStored(inet)) {
         MsgWarn(kConnectFailed);
         return false;
     }
@@ -184,23 +197,30 @@ bool IsDateImported(const DateList& list, DateList& missing) {
     return true;
 }
 
-bool DownloadArchive(InternetTransfer& inet, const LogonPair& logon, const std::string& name) {
+int32_t DownloadArchive(InternetTransfer& inet, const LogonPair& logon, const std::string& name) {
     const std::string path = MailDataFolder() + name + ".zip";
     // The body goes to its temporary file as it arrives, never whole into memory.
     std::string error;
     const std::string temp = MakeTemporaryBeside(path, error);
     if (temp.empty()) {
         MsgWarn(error);
-        return false;
+        return kArchiveNotStored;
     }
     inet.SetBodyFile(temp);
     Request(inet, RequestAddress(ServerBase(), name + ".zip", logon), Download().ArchiveDeadlineMs);
     inet.SetBodyFile({});
+    // A disk that refuses the archive is no fault of the server or of the sign-in.
+    if (!inet.BodyFileError().empty()) {
+        std::remove(temp.c_str());
+        MsgWarn(inet.BodyFileError());
+        return kArchiveNotStored;
+    }
     const char* failure = nullptr;
     if (Views().InetState == InternetTransfer::kStateError) {
         failure = kConnectFailed;
     } else if (inet.GetHeader("Content-type").find("application/x-zip-compressed") ==
                    std::string::npos ||
+               inet.BodyCutShort() || !SentAsStored(inet) ||
                !WholeArchiveArrived(inet.GetHeader(), inet.GetHeader("Content-Length"),
                                     inet.BodySize())) {
         failure = kDownloadFailed;
@@ -208,27 +228,28 @@ bool DownloadArchive(InternetTransfer& inet, const LogonPair& logon, const std::
     if (failure) {
         std::remove(temp.c_str());
         MsgWarn(failure);
-        return false;
+        return kArchiveFailed;
     }
     if (!CommitTemporary(temp, path, error)) {
         MsgWarn(error);
-        return false;
+        return kArchiveNotStored;
     }
-    return true;
+    return kDownloadOk;
 }
 
-bool DownloadArchiveSet(InternetTransfer& inet, const LogonPair& logon, const DateList& list) {
+int32_t DownloadArchiveSet(InternetTransfer& inet, const LogonPair& logon, const DateList& list) {
     if (!CredentialsHaveTheirForm(logon)) {
         MsgWarn(kAuthFailed);
-        return false;
+        return kArchiveFailed;
     }
     for (int32_t i = 0; i < list.Count; ++i) {
         const std::string& day = list.Dates[i];
         for (const std::string& name : {day, "S" + day, "I" + day}) {
-            if (!DownloadArchive(inet, logon, name)) return false;
+            const int32_t result = DownloadArchive(inet, logon, name);
+            if (result != kDownloadOk) return result;
         }
     }
-    return true;
+    return kDownloadOk;
 }
 
 int32_t AutoDownload(InternetTransfer& inet, int16_t forceSignIn, DateList& fetched,
@@ -263,10 +284,12 @@ int32_t AutoDownload(InternetTransfer& inet, int16_t forceSignIn, DateList& fetc
 
     if (fetched.Count > 0) {
         SetProgressText(2, "ﾃﾞｰﾀをﾀﾞｳﾝﾛｰﾄﾞしています｡");
-        if (!DownloadArchiveSet(inet, logon, fetched)) {
+        const int32_t result = DownloadArchiveSet(inet, logon, fetched);
+        if (result != kDownloadOk) {
             // A failed attempt fetched nothing the run can count on.
             fetched = DateList{};
-            return kArchiveFailed;
+            if (result == kArchiveNotStored) message = kInterrupted;
+            return result;
         }
         message.clear();
     }
@@ -285,6 +308,8 @@ void RunAutoImport() {
     std::string message;
     for (;;) {
         state.AutoDownloadResult = AutoDownload(inet, forceSignIn, state.FetchedDates, message);
+        // A failed attempt is tried again after a new sign-in; a disk that refused an archive
+        // (kArchiveNotStored) ends the run, since no sign-in frees it.
         if (state.AutoDownloadResult != kDateListFailed &&
             state.AutoDownloadResult != kImportCheckFailed &&
             state.AutoDownloadResult != kArchiveFailed)

@@ -1,43 +1,67 @@
 #include "platform/internet_transfer.h"
 
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
-#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "platform/file_errors.h"
 
 namespace {
 
-constexpr qint64 kReadBufferBytes = 1 << 20;
+// How long one turn waits for the network before the message loop runs again: short enough
+// that the window answers a click at once.
+constexpr int kTurnMs = 20;
 
-// A reply with a status line whose body did not come to its end. An error status (404, 500)
-// is not such a failure: its body came whole. A body without Content-Length that ends at
-// the connection's close is whole by the protocol's own rule.
-bool EndedEarly(QNetworkReply* reply, qint64 received) {
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool transportFailed =
-        (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
-        (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
-    if (transportFailed) return true;
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    return announced.isValid() && received < announced.toLongLong();
+std::string_view Trimmed(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// An interim reply ("HTTP/1.1 100 Continue") comes before the real one and ends nothing.
+bool IsInterimStatus(std::string_view statusLine) {
+    const size_t space = statusLine.find(' ');
+    return space != std::string_view::npos && space + 1 < statusLine.size() &&
+           statusLine[space + 1] == '1';
+}
+
+void StartLibraryOnce() {
+    static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)started;
 }
 
 }  // namespace
 
-InternetTransfer::InternetTransfer(QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)), deadline_(new QTimer(this)) {
-    manager_->setProxy(QNetworkProxy::NoProxy);
-    deadline_->setSingleShot(true);
-    connect(deadline_, &QTimer::timeout, this, [this] {
-        if (!reply_) return;
-        failed_ = true;
-        reply_->abort();
-    });
+// The handles of the request in progress, released together however it ends.
+struct InternetTransfer::Running {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* requestHeaders = nullptr;
+
+    ~Running() {
+        if (multi && easy) curl_multi_remove_handle(multi, easy);
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        curl_slist_free_all(requestHeaders);
+    }
+};
+
+InternetTransfer::InternetTransfer() {
+    StartLibraryOnce();
 }
 
 InternetTransfer::~InternetTransfer() {
@@ -45,103 +69,165 @@ InternetTransfer::~InternetTransfer() {
 }
 
 void InternetTransfer::Abandon() {
-    deadline_->stop();
-    bodyFile_.reset();
-    if (!reply_) return;
-    reply_->disconnect(this);
-    reply_->abort();
-    reply_->deleteLater();
-    reply_ = nullptr;
+    running_.reset();
+    if (bodyFd_ >= 0) close(bodyFd_);
+    bodyFd_ = -1;
 }
 
 void InternetTransfer::Execute() {
     Abandon();
     statusLine_.clear();
     headers_.clear();
+    headerEnded_ = false;
     body_.clear();
     read_ = 0;
     bodySize_ = 0;
-    failed_ = false;
+    bodyFileError_.clear();
     cutShort_ = false;
+    started_ = lastActivity_ = Clock::now();
+    running_ = std::make_unique<Running>();
     if (!bodyPath_.empty()) {
-        bodyFile_ = std::make_unique<QFile>(QString::fromStdString(bodyPath_));
-        failed_ = !bodyFile_->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        bodyFd_ = open(bodyPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (bodyFd_ < 0) {
+            bodyFileError_ = FileErrorText(errno, bodyPath_);
+            Finish(CURLE_OK, true);
+            return;
+        }
     }
-
-    QNetworkRequest request(QUrl(QString::fromStdString(url_), QUrl::StrictMode));
+    Running& request = *running_;
+    request.multi = curl_multi_init();
+    request.easy = curl_easy_init();
+    if (!request.multi || !request.easy) {
+        Finish(CURLE_OUT_OF_MEMORY, true);
+        return;
+    }
     // The length check of a download compares Content-Length with the bytes received, so
-    // the body must come as the server stored it.
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(transferTimeoutMs_);
-    QNetworkReply* reply = manager_->get(request);
-    // Unbounded, the reply would take in a fast server's whole body ahead of its reader:
-    // an archive of a gigabyte would sit in memory on its way to the file. Bounded, the
-    // network side waits for each readyRead to drain what came.
-    reply->setReadBufferSize(kReadBufferBytes);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Take(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { Finish(reply); });
-    if (deadlineMs_ > 0) deadline_->start(deadlineMs_);
-    if (failed_) reply->abort();
+    // the body must come as the server stored it: asked for so, and never decoded here.
+    request.requestHeaders = curl_slist_append(nullptr, "Accept-Encoding: identity");
+    CURL* easy = request.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.requestHeaders);
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // An empty proxy also overrides the proxy variables of the environment.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &InternetTransfer::TakeHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &InternetTransfer::TakeBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_multi_add_handle(request.multi, easy);
 }
 
-void InternetTransfer::Take(QNetworkReply* reply) {
-    if (reply != reply_ || failed_ || LimitReached()) return;
-    QByteArray bytes = reply->readAll();
-    if (bytes.isEmpty()) return;
-    const bool limited = bodyLimit_ >= 0 && bodySize_ + bytes.size() >= bodyLimit_;
-    if (limited) bytes.truncate(bodyLimit_ - bodySize_);
-    if (bodyFile_) {
-        failed_ = bodyFile_->write(bytes) != bytes.size();
+size_t InternetTransfer::TakeHeader(char* data, size_t, size_t size, void* self) {
+    InternetTransfer& transfer = *static_cast<InternetTransfer*>(self);
+    transfer.lastActivity_ = Clock::now();
+    const std::string_view line = Trimmed(std::string_view(data, size));
+    if (line.starts_with("HTTP/")) {
+        transfer.statusLine_ = line;
+        transfer.headers_.clear();
+        transfer.headerEnded_ = false;
+    } else if (line.empty()) {
+        transfer.headerEnded_ =
+            !transfer.statusLine_.empty() && !IsInterimStatus(transfer.statusLine_);
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+        transfer.headers_.emplace_back(Trimmed(line.substr(0, colon)),
+                                       Trimmed(line.substr(colon + 1)));
+    }
+    return size;
+}
+
+size_t InternetTransfer::TakeBody(char* data, size_t, size_t size, void* self) {
+    // Any count but size stops the transfer.
+    constexpr size_t kStop = 0;
+    InternetTransfer& transfer = *static_cast<InternetTransfer*>(self);
+    transfer.lastActivity_ = Clock::now();
+    size_t take = size;
+    if (transfer.bodyLimit_ >= 0)
+        take =
+            std::min<size_t>(size, std::max<qint64>(transfer.bodyLimit_ - transfer.bodySize_, 0));
+    if (transfer.bodyFd_ >= 0) {
+        if (!transfer.WriteToFile(data, take)) return kStop;
     } else {
-        body_.append(bytes);
+        transfer.body_.append(data, static_cast<qsizetype>(take));
     }
-    bodySize_ += bytes.size();
+    transfer.bodySize_ += static_cast<qint64>(take);
     // The rest is never used: the request ends here rather than wait for it.
-    if (failed_ || limited) reply->abort();
+    return transfer.LimitReached() ? kStop : size;
 }
 
-void InternetTransfer::Finish(QNetworkReply* reply) {
-    if (reply != reply_) return;
-    deadline_->stop();
-    Take(reply);
-    if (bodyFile_ && !bodyFile_->flush()) failed_ = true;
-    bodyFile_.reset();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool answered = status.isValid() && !failed_;
-    if (answered) {
-        const QByteArray reason =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        statusLine_ = "HTTP/1.1 " + std::to_string(status.toInt());
-        if (!reason.isEmpty()) statusLine_ += " " + reason.toStdString();
-        headers_ = reply->rawHeaderPairs();
-        cutShort_ = !LimitReached() && EndedEarly(reply, bodySize_);
+bool InternetTransfer::WriteToFile(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(bodyFd_, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            // A write that takes nothing without saying why has met a full disk.
+            bodyFileError_ = FileErrorText(written < 0 ? errno : ENOSPC, bodyPath_);
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
     }
-    reply_ = nullptr;
-    reply->deleteLater();
+    return true;
+}
+
+bool InternetTransfer::Turn(int waitMs) {
+    CURLM* multi = running_->multi;
+    int active = 0;
+    curl_multi_perform(multi, &active);
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Finish(message->data.result, false);
+        return true;
+    }
+    const Clock::time_point now = Clock::now();
+    const bool idle = now - lastActivity_ >= std::chrono::milliseconds(transferTimeoutMs_);
+    const bool late = deadlineMs_ > 0 && now - started_ >= std::chrono::milliseconds(deadlineMs_);
+    if (idle || late) {
+        Finish(CURLE_OPERATION_TIMEDOUT, true);
+        return true;
+    }
+    curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+    return false;
+}
+
+void InternetTransfer::Finish(int result, bool ownFailure) {
+    running_.reset();
+    if (bodyFd_ >= 0 && close(bodyFd_) != 0 && bodyFileError_.empty())
+        bodyFileError_ = FileErrorText(errno, bodyPath_);
+    bodyFd_ = -1;
+    const bool answered = headerEnded_ && !ownFailure && bodyFileError_.empty();
+    if (answered) {
+        // libcurl reports every body that stopped before its end as an error (a partial
+        // file, a failed receive), chunked or not; the stop at the limit is ours.
+        cutShort_ = result != CURLE_OK && !LimitReached();
+    } else {
+        statusLine_.clear();
+        headers_.clear();
+    }
     if (StateChanged) StateChanged(answered ? kStateResponseCompleted : kStateError);
 }
 
 void InternetTransfer::WaitUntilDone() {
-    while (StillExecuting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (running_ && !Turn(kTurnMs)) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 std::string InternetTransfer::GetHeader(const std::string& name) const {
-    const QByteArray wanted = QByteArray::fromStdString(name).toLower();
-    for (const auto& [key, value] : headers_) {
-        if (key.toLower() == wanted) return value.toStdString();
+    std::string value;
+    for (const auto& [key, text] : headers_) {
+        if (!SameName(key, name)) continue;
+        if (!value.empty()) value += ", ";
+        value += text;
     }
-    return {};
+    return value;
 }
 
 std::string InternetTransfer::GetHeader() const {
     if (statusLine_.empty()) return {};
     std::string all = statusLine_ + "\r\n";
-    for (const auto& [key, value] : headers_) {
-        all += key.toStdString() + ": " + value.toStdString() + "\r\n";
-    }
+    for (const auto& [key, value] : headers_) all += key + ": " + value + "\r\n";
     return all;
 }
 

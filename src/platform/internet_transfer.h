@@ -2,42 +2,43 @@
 // The internet transfer control: one HTTP GET at a time, awaited by a loop that lets the
 // message loop run, with the response read back by header name and in chunks of the body.
 //
-// A request ends in one of two states: kStateResponseCompleted whenever the server sent a
-// status line (whatever its code, and also when the body was cut short after the headers,
-// which BodyCutShort tells), kStateError when no status line came (refused, reset, closed, or
-// nothing transferred for the transfer timeout), when the request's deadline passed or when its
-// body file could not be written. Redirects are not followed and no proxy is used: the caller
-// judges a 3xx status itself and talks to the server directly.
+// A request ends in one of two states: kStateResponseCompleted whenever the whole header of
+// a reply came (whatever its status, and also when the body was cut short after it, which
+// BodyCutShort tells), kStateError when it did not (refused, reset, closed, or nothing
+// transferred for the transfer timeout), when the request's deadline passed or when its body
+// file could not be written, which BodyFileError tells apart. Redirects are not followed and
+// no proxy is used: the caller judges a 3xx status itself and talks to the server directly.
 #include <QByteArray>
-#include <QObject>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-class QFile;
-class QNetworkAccessManager;
-class QTimer;
-class QNetworkReply;
-
-class InternetTransfer : public QObject {
+class InternetTransfer {
   public:
     static constexpr int kStateError = 11;
     static constexpr int kStateResponseCompleted = 12;
     // A request that transfers nothing for this long ends as an error.
     static constexpr int kDefaultTransferTimeoutMs = 30000;
 
-    explicit InternetTransfer(QObject* parent = nullptr);
-    ~InternetTransfer() override;
+    InternetTransfer();
+    ~InternetTransfer();
+    InternetTransfer(const InternetTransfer&) = delete;
+    InternetTransfer& operator=(const InternetTransfer&) = delete;
 
     void SetURL(const std::string& url) { url_ = url; }
     const std::string& URL() const { return url_; }
     // Starts a GET of URL; an earlier request still running is abandoned.
     void Execute();
-    bool StillExecuting() const { return reply_ != nullptr; }
-    // Lets the message loop run until the request has ended.
+    bool StillExecuting() const { return running_ != nullptr; }
+    // Moves the request on and lets the message loop run until the request has ended.
     void WaitUntilDone();
 
-    // The value of one header (names compared without case), "" when absent.
+    // The value of one header (names compared without case; the values of a header sent
+    // more than once joined by ", "), "" when absent.
     std::string GetHeader(const std::string& name) const;
     // Every header: the status line first, each line ended by CR LF.
     std::string GetHeader() const;
@@ -59,34 +60,49 @@ class InternetTransfer : public QObject {
     void SetBodyFile(const std::string& path) { bodyPath_ = path; }
     // The bytes of the body received, in memory or in the file.
     qint64 BodySize() const { return bodySize_; }
-    // The completed request's body stopped before its end: the connection failed after the
-    // status line, or fewer bytes came than its Content-Length announced. A body stopped at
-    // its limit is not cut short: the bytes wanted all came.
+    // The completed request's body stopped before its end: the connection closed, was reset
+    // or failed before the last byte its Content-Length announced or before its closing empty
+    // chunk. A body without either ends where the server closes the connection, whole by the
+    // protocol's rule. A body stopped at its limit is not cut short: the bytes wanted all came.
     bool BodyCutShort() const { return cutShort_; }
+    // Why the body file could not be opened, written or closed, in the words of every other
+    // failed write; "" when it could. The request then ended as kStateError, through no
+    // fault of the connection.
+    const std::string& BodyFileError() const { return bodyFileError_; }
 
   private:
+    struct Running;
+    using Clock = std::chrono::steady_clock;
+
+    static size_t TakeHeader(char* data, size_t one, size_t size, void* self);
+    static size_t TakeBody(char* data, size_t one, size_t size, void* self);
     // Drops a request still running without reporting its end.
     void Abandon();
-    void Finish(QNetworkReply* reply);
-    // Moves the bytes that arrived into the body, up to its limit.
-    void Take(QNetworkReply* reply);
+    // Moves the request on for at most waitMs; true once it has ended and been reported.
+    bool Turn(int waitMs);
+    // Ends the request: `result` is libcurl's, `ownFailure` a limit of ours that stopped it.
+    void Finish(int result, bool ownFailure);
+    // Writes bytes whole to the body file; false, with BodyFileError set, when it cannot.
+    bool WriteToFile(const char* data, size_t size);
     // The body holds all its limit lets in: the request was ended there.
     bool LimitReached() const { return bodyLimit_ >= 0 && bodySize_ >= bodyLimit_; }
 
-    QNetworkAccessManager* manager_ = nullptr;
-    QNetworkReply* reply_ = nullptr;
+    std::unique_ptr<Running> running_;
     std::string url_;
     std::string statusLine_;
-    QList<std::pair<QByteArray, QByteArray>> headers_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    // The header of the final reply has ended (an interim 1xx reply's does not count).
+    bool headerEnded_ = false;
     QByteArray body_;
     qint64 read_ = 0;
     int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
     int deadlineMs_ = 0;
     qint64 bodyLimit_ = -1;
     std::string bodyPath_;
-    std::unique_ptr<QFile> bodyFile_;
+    int bodyFd_ = -1;
     qint64 bodySize_ = 0;
-    bool failed_ = false;  // the deadline passed or the body file could not be written
+    std::string bodyFileError_;
     bool cutShort_ = false;
-    QTimer* deadline_ = nullptr;
+    Clock::time_point started_;
+    Clock::time_point lastActivity_;
 };

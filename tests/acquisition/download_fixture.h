@@ -69,15 +69,22 @@ class FakeDataServer {
         std::ofstream(folder_ + "/faults.json") << "{" << members << "}";
     }
     // The request lines, as "GET /path HTTP/1.1".
-    std::vector<std::string> Requests() const {
+    std::vector<std::string> Requests() const { return LogLines("requests.log"); }
+    void ForgetRequests() {
+        std::remove((folder_ + "/requests.log").c_str());
+        std::remove((folder_ + "/encodings.log").c_str());
+    }
+    // The Accept-Encoding header of each request, "-" where it had none.
+    std::vector<std::string> AcceptedEncodings() const { return LogLines("encodings.log"); }
+
+  private:
+    std::vector<std::string> LogLines(const std::string& name) const {
         std::vector<std::string> lines;
-        std::ifstream log(folder_ + "/requests.log");
+        std::ifstream log(folder_ + "/" + name);
         for (std::string line; std::getline(log, line);) lines.push_back(line);
         return lines;
     }
-    void ForgetRequests() { std::remove((folder_ + "/requests.log").c_str()); }
 
-  private:
     std::string folder_;
     QProcess process_;
     int port_ = 0;

@@ -12,12 +12,18 @@ answer for a NAME instead:
             "body": "text",                     # else the file's bytes
             "length": "123" | null,             # Content-Length sent; null sends none
             "cut": 10,                          # bytes of the body sent before closing
+            "chunked": 9,                       # the body in chunks of 9 bytes, no length;
+                                                # with "cut", no closing empty chunk, and a
+                                                # cut inside a chunk sends part of it
+            "gate": 20,                         # after 20 bytes of the body, wait until the
+                                                # file FOLDER/open exists, then send the rest
             "reset": true,                      # close with a reset instead of an orderly close
             "size": 1073741824,                 # a body of this many bytes, made as it is sent
             "trickle": 0.2,                     # seconds between the body's bytes
             "hold": 30,                         # seconds to wait after the body, open
             "silent": true}}                    # accept and never answer
-Every request line is appended to FOLDER/requests.log.
+Every request line is appended to FOLDER/requests.log, and its Accept-Encoding header
+("-" when absent) to FOLDER/encodings.log.
 """
 import json
 import os
@@ -42,6 +48,20 @@ def faults():
         return {}
 
 
+def chunked(body, size, cut):
+    """The body in chunks of size bytes and the closing empty chunk; with cut, only the
+    chunks of its first cut bytes, the last of them short of what it announces when the cut
+    falls inside it, and no closing chunk."""
+    end = len(body) if cut is None else cut
+    out = b""
+    for start in range(0, min(end, len(body)), size):
+        piece = body[start : start + size]
+        out += b"%x\r\n" % len(piece) + piece[: end - start]
+        if start + len(piece) <= end:
+            out += b"\r\n"
+    return out if cut is not None else out + b"0\r\n\r\n"
+
+
 class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
@@ -49,6 +69,8 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         with LOG_LOCK, open(os.path.join(FOLDER, "requests.log"), "a", encoding="utf-8") as log:
             log.write(self.requestline + "\n")
+        with LOG_LOCK, open(os.path.join(FOLDER, "encodings.log"), "a", encoding="utf-8") as log:
+            log.write(self.headers.get("Accept-Encoding", "-") + "\n")
         name = self.path.split("?", 1)[0].lstrip("/")
         fault = faults().get(name, {})
         if fault.get("silent"):
@@ -73,11 +95,22 @@ class Handler(BaseHTTPRequestHandler):
         headers = fault.get("headers", ["Content-Type: " + kind])
         length = fault.get("length", str(len(body)))
         lines = [status] + headers + ["Connection: close"]
-        if length is not None:
+        if "chunked" in fault:
+            lines.append("Transfer-Encoding: chunked")
+        elif length is not None:
             lines.append("Content-Length: " + length)
         self.wfile.write(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
-        body = body[: fault.get("cut", len(body))]
-        if "trickle" in fault:
+        if "chunked" in fault:
+            body = chunked(body, fault["chunked"], fault.get("cut"))
+        else:
+            body = body[: fault.get("cut", len(body))]
+        if "gate" in fault:
+            self.wfile.write(body[: fault["gate"]])
+            self.wfile.flush()
+            while not os.path.exists(os.path.join(FOLDER, "open")):
+                time.sleep(0.01)
+            self.wfile.write(body[fault["gate"] :])
+        elif "trickle" in fault:
             for i in range(len(body)):
                 self.wfile.write(body[i : i + 1])
                 self.wfile.flush()
@@ -87,8 +120,10 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.flush()
         time.sleep(fault.get("hold", 0))
         if fault.get("reset"):
-            # A zero linger makes the close send a reset.
+            # A zero linger makes the close send a reset, and closing here, before the server
+            # shuts the connection down in order, sends no end of stream ahead of it.
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.connection.close()
         self.close_connection = True
 
     def send_made_body(self, size):
