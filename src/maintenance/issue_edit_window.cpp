@@ -183,7 +183,7 @@ void FRM_銘柄修正::BuildMergeTab(QWidget* tab) {
 }
 
 void FRM_銘柄修正::WireControls() {
-    BindDigitBox(code_, [this] { CheckCodeInput(); });
+    BindCodeBox(code_, kBadCodeInputMessage, [this] { CheckCodeInput(); });
     BindChuumokuBox(watch_);
     connect(watchCheck_, &QCheckBox::clicked, this, [this] { OnChuumokuCheck(); });
     watchSpinner_->OnUp([this] {

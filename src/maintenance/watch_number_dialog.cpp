@@ -99,11 +99,7 @@ void FRM_注目::Close() {
 }
 
 void BindChuumokuBox(QLineEdit* box) {
-    BindDigitBox(box);
-    OnRefusedText(box, [box] {
-        MsgWarn(kInvalidChuumokuMessage);
-        SelectAllText(box);
-    });
+    BindDigitBox(box, kInvalidChuumokuMessage);
 }
 
 std::string InitialChuumokuNumber() {

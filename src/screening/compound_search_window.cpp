@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,8 +47,6 @@ constexpr const char* kSection = "SearchSettei";
 // The rise and fall rates stay within 0 to 999.
 constexpr double kRateMax = 999;
 
-// Which characters a numeric box takes while typing.
-enum class Keys { Digits, Signed, Decimal };
 enum class Steps { None, Percent, Rate };
 using BoxRule = void (*)(QLineEdit*);
 using PairRule = void (*)(QLineEdit*, QLineEdit*);
@@ -61,7 +58,7 @@ struct NumberBox {
     const char* Box;
     const char* Spinner;
     int MaxLength;
-    Keys KeyRule;
+    NumericKeys KeyRule;
     bool Decimal;
     BoxRule Format;
     PairRule Pair;
@@ -71,38 +68,38 @@ struct NumberBox {
 };
 
 const NumberBox kNumberBoxes[] = {
-    {"CHK_注目Min", "TXT_注目Min", "UPD_注目Min", 3, Keys::Digits, false, FormatPercentBox,
+    {"CHK_注目Min", "TXT_注目Min", "UPD_注目Min", 3, NumericKeys::Digits, false, FormatPercentBox,
      RaiseMaxToMin, "TXT_注目Min", "TXT_注目Max", Steps::Percent},
-    {"CHK_注目Max", "TXT_注目Max", "UPD_注目Max", 3, Keys::Digits, false, FormatPercentBox,
+    {"CHK_注目Max", "TXT_注目Max", "UPD_注目Max", 3, NumericKeys::Digits, false, FormatPercentBox,
      LowerMinToMax, "TXT_注目Min", "TXT_注目Max", Steps::Percent},
-    {"CHK_前日Min", "TXT_前日Min", nullptr, 10, Keys::Signed, false, FormatCappedIntegerBox,
+    {"CHK_前日Min", "TXT_前日Min", nullptr, 10, NumericKeys::Signed, false, FormatCappedIntegerBox,
      RaiseMaxToMin, "TXT_前日Min", "TXT_前日Max", Steps::None},
-    {"CHK_前日Max", "TXT_前日Max", nullptr, 10, Keys::Signed, false, FormatCappedIntegerBox,
+    {"CHK_前日Max", "TXT_前日Max", nullptr, 10, NumericKeys::Signed, false, FormatCappedIntegerBox,
      LowerMinToMax, "TXT_前日Min", "TXT_前日Max", Steps::None},
-    {"CHK_下限", "TXT_Min", nullptr, 9, Keys::Digits, false, FormatIntegerBox, RaiseMaxToMin,
+    {"CHK_下限", "TXT_Min", nullptr, 9, NumericKeys::Digits, false, FormatIntegerBox, RaiseMaxToMin,
      "TXT_Min", "TXT_Max", Steps::None},
-    {"CHK_上限", "TXT_Max", nullptr, 9, Keys::Digits, false, FormatIntegerBox, LowerMinToMax,
+    {"CHK_上限", "TXT_Max", nullptr, 9, NumericKeys::Digits, false, FormatIntegerBox, LowerMinToMax,
      "TXT_Min", "TXT_Max", Steps::None},
-    {"CHK_出来高Min", "TXT_出来高Min", nullptr, 11, Keys::Digits, false, FormatIntegerBox,
+    {"CHK_出来高Min", "TXT_出来高Min", nullptr, 11, NumericKeys::Digits, false, FormatIntegerBox,
      RaiseMaxToMin, "TXT_出来高Min", "TXT_出来高Max", Steps::None},
-    {"CHK_出来高Max", "TXT_出来高Max", nullptr, 11, Keys::Digits, false, FormatIntegerBox,
+    {"CHK_出来高Max", "TXT_出来高Max", nullptr, 11, NumericKeys::Digits, false, FormatIntegerBox,
      LowerMinToMax, "TXT_出来高Min", "TXT_出来高Max", Steps::None},
-    {"CHK_DownMin", "TXT_DownMin", "UPD_DownMin", 3, Keys::Digits, false, FormatIntField,
+    {"CHK_DownMin", "TXT_DownMin", "UPD_DownMin", 3, NumericKeys::Digits, false, FormatIntField,
      RaiseMaxToMin, "TXT_DownMin", "TXT_DownMax", Steps::Rate},
-    {"CHK_DownMax", "TXT_DownMax", "UPD_DownMax", 3, Keys::Digits, false, FormatIntField,
+    {"CHK_DownMax", "TXT_DownMax", "UPD_DownMax", 3, NumericKeys::Digits, false, FormatIntField,
      LowerMinToMax, "TXT_DownMin", "TXT_DownMax", Steps::Rate},
-    {"CHK_UpMin", "TXT_UpMin", "UPD_UpMin", 3, Keys::Digits, false, FormatIntField, RaiseMaxToMin,
-     "TXT_UpMin", "TXT_UpMax", Steps::Rate},
-    {"CHK_UpMax", "TXT_UpMax", "UPD_UpMax", 3, Keys::Digits, false, FormatIntField, LowerMinToMax,
-     "TXT_UpMin", "TXT_UpMax", Steps::Rate},
-    {"CHK_乖離005DMin", "TXT_乖離005DMin", nullptr, 8, Keys::Decimal, true, FormatDecimalField,
-     LowerDecimalMinToMax, "TXT_乖離005DMin", "TXT_乖離005DMax", Steps::None},
-    {"CHK_乖離005DMax", "TXT_乖離005DMax", nullptr, 8, Keys::Decimal, true, FormatDecimalField,
-     LowerDecimalMinToMax, "TXT_乖離005DMin", "TXT_乖離005DMax", Steps::None},
-    {"CHK_乖離025DMin", "TXT_乖離025DMin", nullptr, 8, Keys::Decimal, true, FormatDecimalField,
-     LowerDecimalMinToMax, "TXT_乖離025DMin", "TXT_乖離025DMax", Steps::None},
-    {"CHK_乖離025DMax", "TXT_乖離025DMax", nullptr, 8, Keys::Decimal, true, FormatDecimalField,
-     LowerDecimalMinToMax, "TXT_乖離025DMin", "TXT_乖離025DMax", Steps::None},
+    {"CHK_UpMin", "TXT_UpMin", "UPD_UpMin", 3, NumericKeys::Digits, false, FormatIntField,
+     RaiseMaxToMin, "TXT_UpMin", "TXT_UpMax", Steps::Rate},
+    {"CHK_UpMax", "TXT_UpMax", "UPD_UpMax", 3, NumericKeys::Digits, false, FormatIntField,
+     LowerMinToMax, "TXT_UpMin", "TXT_UpMax", Steps::Rate},
+    {"CHK_乖離005DMin", "TXT_乖離005DMin", nullptr, 8, NumericKeys::SignedDecimal, true,
+     FormatDecimalField, LowerDecimalMinToMax, "TXT_乖離005DMin", "TXT_乖離005DMax", Steps::None},
+    {"CHK_乖離005DMax", "TXT_乖離005DMax", nullptr, 8, NumericKeys::SignedDecimal, true,
+     FormatDecimalField, LowerDecimalMinToMax, "TXT_乖離005DMin", "TXT_乖離005DMax", Steps::None},
+    {"CHK_乖離025DMin", "TXT_乖離025DMin", nullptr, 8, NumericKeys::SignedDecimal, true,
+     FormatDecimalField, LowerDecimalMinToMax, "TXT_乖離025DMin", "TXT_乖離025DMax", Steps::None},
+    {"CHK_乖離025DMax", "TXT_乖離025DMax", nullptr, 8, NumericKeys::SignedDecimal, true,
+     FormatDecimalField, LowerDecimalMinToMax, "TXT_乖離025DMin", "TXT_乖離025DMax", Steps::None},
 };
 
 // The other condition lines: a check box and the input it switches.
@@ -170,7 +167,8 @@ Control* Child(const QWidget* window, const char* name) {
     return RequireControl(window->findChild<Control*>(QString::fromUtf8(name)));
 }
 
-// The numeric box's typing filter and its rule on leaving. Owned by the box.
+// The numeric box's typing filter and its rule on leaving; a text that comes other than by
+// typing passes the rule every number box keeps (RefuseText). Owned by the box.
 class SearchBoxFilter : public QObject {
   public:
     static constexpr const char* kName = "searchBoxFilter";
@@ -202,9 +200,13 @@ class SearchBoxFilter : public QObject {
             case QEvent::KeyPress:
                 // A key in the box is the user working on, not the click that left it.
                 refusedOnLeaving_ = false;
-                return Refuses(static_cast<QKeyEvent*>(event));
+                return RefuseText(box_, row_.KeyRule, event, kNotNumericMessage) ||
+                       Refuses(static_cast<QKeyEvent*>(event));
+            case QEvent::ContextMenu:
+            case QEvent::Drop:
+            case QEvent::MouseButtonRelease:
             case QEvent::InputMethod:
-                return !TakesAll(static_cast<QInputMethodEvent*>(event)->commitString());
+                return RefuseText(box_, row_.KeyRule, event, kNotNumericMessage);
             case QEvent::FocusOut:
                 return Left(static_cast<QFocusEvent*>(event));
             default:
@@ -232,9 +234,10 @@ class SearchBoxFilter : public QObject {
         if (text.size() - selected.size() >= row_.MaxLength) return false;
         const bool whole = text.isEmpty() || selected == text;
         if (c >= u'0' && c <= u'9') return true;
-        if (c == u'-') return row_.KeyRule != Keys::Digits && whole;
+        if (c == u'-') return row_.KeyRule != NumericKeys::Digits && whole;
         if (c == u'.')
-            return row_.KeyRule == Keys::Decimal && !whole && text != "-" && !text.contains(u'.');
+            return row_.KeyRule == NumericKeys::SignedDecimal && !whole && text != "-" &&
+                   !text.contains(u'.');
         return false;
     }
     bool Left(QFocusEvent* event) {
@@ -504,6 +507,9 @@ void FRM_複合検索::Build() {
 void FRM_複合検索::BindControls() {
     for (const NumberBox& row : kNumberBoxes) {
         QLineEdit* box = Child<QLineEdit>(this, row.Box);
+        // The length is the box's own, apart from its maxLength, so that a stored text longer
+        // than it is shown as it is, never cut.
+        SetNumberBoxLength(box, row.MaxLength);
         new SearchBoxFilter(box, row, [this, &row] { return LeaveBox(this, row); });
         auto* spinner = row.Spinner ? Child<UpDownSpinner>(this, row.Spinner) : nullptr;
         BindConditionLine(this, Child<QCheckBox>(this, row.Check), box, spinner);

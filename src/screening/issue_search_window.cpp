@@ -45,28 +45,20 @@ void ShowListCount(int count) {
     SetMainStatusPanel(2, std::to_string(count) + kListCountSuffix);
 }
 
-// Enter in a box starts its search; the code box takes only digits and Backspace from
-// the keyboard (a pasted text is checked when the search starts).
+// Enter in a box starts its search.
 class SearchBoxKeys : public QObject {
   public:
-    SearchBoxKeys(QLineEdit& box, bool digitsOnly, std::function<void()> search)
-        : QObject(&box), digitsOnly_(digitsOnly), search_(std::move(search)) {}
+    SearchBoxKeys(QLineEdit& box, std::function<void()> search)
+        : QObject(&box), search_(std::move(search)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            search_();
-            return true;
-        }
-        if (!digitsOnly_ || key->text().isEmpty()) return false;
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        int code = key->text().at(0).unicode();
-        FilterDigitKey(code);
-        return code == 0;
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        search_();
+        return true;
     }
 
   private:
-    bool digitsOnly_;
     std::function<void()> search_;
 };
 
@@ -143,8 +135,11 @@ void FRM_銘柄検索::WireControls() {
             [](const QString& text) { IssueSearch().NameText = text.toStdString(); });
     connect(code_, &QLineEdit::textChanged, this,
             [](const QString& text) { IssueSearch().CodeText = text.toStdString(); });
-    name_->installEventFilter(new SearchBoxKeys(*name_, false, [this] { SearchByNameText(); }));
-    code_->installEventFilter(new SearchBoxKeys(*code_, true, [this] { SearchByCodeText(); }));
+    name_->installEventFilter(new SearchBoxKeys(*name_, [this] { SearchByNameText(); }));
+    code_->installEventFilter(new SearchBoxKeys(*code_, [this] { SearchByCodeText(); }));
+    // Installed after the keys above, so it sees every event first: the code box takes only
+    // digits from the keyboard, and a paste that is no code, or longer than the box, is told.
+    BindCodeBox(code_, kBadCodeMessage);
     connect(grid_, &FlexGrid::MouseDown, this, [this](int button, int, double, double) {
         if (button == 1) UpdateOkButton(*grid_, *ok_);
     });

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include "foundation/text_utils.h"
 #include "platform/flex_grid.h"
@@ -43,8 +44,10 @@ bool CellEditorKeys::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     if (event->type() == QEvent::FocusOut) {
-        // The calendar or a context menu taking the focus is no end of the edit.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // The calendar or a context menu taking the focus is no end of the edit, nor the
+        // message box that tells a refused paste: the editor stays open with its own value.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+            !tellingRefusal_) {
             if (text) {
                 ++textCommits_;
                 commitText_();
@@ -61,19 +64,24 @@ bool CellEditorKeys::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
         case QEvent::MouseButtonRelease:
         case QEvent::InputMethod:
-            return text && RefusesText(text_, NumericKeys::Digits, event);
+            return text && RefuseOtherText(event);
         default:
             break;
     }
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (!text) return OnDateKey(key->key());
-    if (key->matches(QKeySequence::Paste)) return RefusesText(text_, NumericKeys::Digits, event);
+    if (key->matches(QKeySequence::Paste)) return RefuseOtherText(event);
     if (OnTextKey(key->key())) return true;
     if (key->text().isEmpty()) return false;
     int code = static_cast<int>(key->text().at(0).unicode());
     FilterDigitKey(code);
     return code == 0;  // only digits and Backspace are typed
+}
+
+bool CellEditorKeys::RefuseOtherText(QEvent* event) {
+    const QScopedValueRollback<bool> telling(tellingRefusal_, true);
+    return RefuseText(text_, NumericKeys::Digits, event, kNotNumericMessage);
 }
 
 void CellEditorKeys::CommitTextByFocus() {

@@ -4,7 +4,8 @@
 // Either editor commits when it loses the focus, except to its own calendar or menu. Esc
 // drops the edit; Enter, Up and Down of the text editor give the focus back to the grid,
 // which commits, and the arrows then move the current row. The text editor takes digits
-// and Backspace only, however the text comes: typed, pasted, dropped or from an input method.
+// and Backspace only, however the text comes: typed, pasted, dropped or from an input method;
+// a text it cannot take that comes other than by typing is told, the editor kept open.
 // A refused value is told once: one click elsewhere can commit several times (the press
 // moves the focus, a double-click's second press moves it again, the clicked control's own
 // action commits), and the same text is refused silently after the first time until the
@@ -45,6 +46,8 @@ class CellEditorKeys : public QObject {
   private:
     bool OnTextKey(int key);
     bool OnDateKey(int key);
+    // A paste, drop or input method's text the text editor cannot take: refused and told.
+    bool RefuseOtherText(QEvent* event);
 
     QWidget* window_;
     FlexGrid* grid_;
@@ -52,6 +55,7 @@ class CellEditorKeys : public QObject {
     QDateEdit* date_;
     std::function<void()> commitText_;
     std::function<void()> commitDate_;
-    int textCommits_ = 0;       // commits begun by a lost focus, to tell if one ran
-    bool refusalTold_ = false;  // the editor's text was refused and the user was told
+    int textCommits_ = 0;          // commits begun by a lost focus, to tell if one ran
+    bool refusalTold_ = false;     // the editor's text was refused and the user was told
+    bool tellingRefusal_ = false;  // a refused paste is being told
 };

@@ -34,10 +34,11 @@
 
 namespace {
 
-constexpr const char* kNotNumeric = "数値を入力してください。";
 constexpr const char* kOutOfRange = "表示されている範囲内で設定してください。";
 // The cell a grid's editor was opened over (column, row).
 constexpr const char* kEditedCellProperty = "kabutoEditedCell";
+// A number box's length where its window keeps it apart from the box's maxLength.
+constexpr const char* kNumberBoxLengthProperty = "kabutoNumberBoxLength";
 
 // The refusal of a typed character that a code page 932 file cannot keep.
 std::string UnkeptCharacterText(char32_t character) {
@@ -60,7 +61,7 @@ bool AcceptsInsert(QLineEdit* box, NumericKeys keys, const QString& inserted) {
 // its length limit the box would keep only the part that fits, a number other than the one
 // given.
 bool FitsWhole(const QLineEdit* box, int selLength, const QString& inserted) {
-    return box->text().size() - selLength + inserted.size() <= box->maxLength();
+    return box->text().size() - selLength + inserted.size() <= NumberBoxLength(box);
 }
 
 // Whether text that typing does not bring (a paste, a drop, an input method's commit) may go
@@ -140,7 +141,7 @@ bool CheckNumberBox(QLineEdit* box, const char* emptyText) {
             SetText(box, emptyText);
             valid = true;
         } else if (!IsNumericText(Text(box))) {
-            MsgWarn(kNotNumeric);
+            MsgWarn(kNotNumericMessage);
             SelectAllText(box);
         } else {
             valid = true;
@@ -187,21 +188,21 @@ void KeepDateOrder(QWidget* dialog, bool moveEnd) {
     });
 }
 
-// The behaviour bound to one numeric box: its typing filter and what runs when the user
-// leaves it. Owned by the box.
+// The behaviour bound to one numeric box: its typing filter, the message it refuses a text
+// with, and what runs when the user leaves it. Owned by the box.
 class InputBoxFilter : public QObject {
   public:
     explicit InputBoxFilter(QLineEdit* box) : QObject(box), box_(box) {
         setObjectName(kName);
         box->installEventFilter(this);
     }
-    void SetKeys(NumericKeys keys) {
+    void SetKeys(NumericKeys keys, std::string refusal) {
         keys_ = keys;
+        refusal_ = std::move(refusal);
         filtering_ = true;
     }
     // An action answers false to stop the ones after it (a refused value).
     void AddLeaveAction(std::function<bool()> action) { leave_.push_back(std::move(action)); }
-    void SetRefused(std::function<void()> refused) { refused_ = std::move(refused); }
 
     static InputBoxFilter* Of(QLineEdit* box) {
         // No Q_OBJECT here, so findChild cannot tell this class apart: look it up by name.
@@ -223,12 +224,9 @@ class InputBoxFilter : public QObject {
             case QEvent::Drop:
             case QEvent::MouseButtonRelease:
             case QEvent::InputMethod:
-                if (filtering_ && RefusesText(box_, keys_, event)) {
-                    if (refused_ && event->type() != QEvent::ContextMenu) refused_();
-                    return true;
-                }
-                return filtering_ && event->type() == QEvent::KeyPress &&
-                       Refuses(static_cast<QKeyEvent*>(event));
+                if (!filtering_) return false;
+                if (RefuseText(box_, keys_, event, refusal_)) return true;
+                return event->type() == QEvent::KeyPress && Refuses(static_cast<QKeyEvent*>(event));
             case QEvent::FocusOut:
                 // The box takes its own focus-out first (it drops its selection there), so
                 // that a refused value can be selected again afterwards.
@@ -280,7 +278,7 @@ class InputBoxFilter : public QObject {
     bool filtering_ = false;
     bool leaving_ = false;
     std::vector<std::function<bool()>> leave_;
-    std::function<void()> refused_;
+    std::string refusal_;
 };
 
 // Watches a calendar picker for the popup window it makes as its child. Owned by the picker.
@@ -343,7 +341,7 @@ struct BoxKind {
 
 void BindBox(QLineEdit* box, UpDownSpinner* spinner, const BoxKind& kind) {
     InputBoxFilter* filter = InputBoxFilter::Of(box);
-    filter->SetKeys(kind.keys);
+    filter->SetKeys(kind.keys, kNotNumericMessage);
     filter->AddLeaveAction([box, format = kind.format] {
         if (!CheckIntegerBox(box)) return false;
         format(box);
@@ -357,6 +355,18 @@ void BindBox(QLineEdit* box, UpDownSpinner* spinner, const BoxKind& kind) {
     spinner->OnDown([box, kind] {
         kind.format(box);
         kind.down(box);
+    });
+}
+
+// A box filtered for keys with no check of its own; leave, when given, runs on leaving it.
+void BindKeys(QLineEdit* box, NumericKeys keys, const std::string& refusal,
+              std::function<void()> leave) {
+    InputBoxFilter* filter = InputBoxFilter::Of(box);
+    filter->SetKeys(keys, refusal);
+    if (!leave) return;
+    filter->AddLeaveAction([leave = std::move(leave)] {
+        leave();
+        return true;
     });
 }
 
@@ -580,7 +590,8 @@ bool AcceptsTyping(NumericKeys keys, std::u16string_view text, int selStart, int
     for (char16_t c : inserted) {
         int code = c;
         FilterDigitKey(code);
-        const bool digit = code != 0 && code != 8;
+        const bool digit = (code != 0 && code != 8) ||
+                           (keys == NumericKeys::CodeDigits && c >= u'０' && c <= u'９');
         const bool minus = c == u'-' && keys != NumericKeys::Digits && position == 0 &&
                            kept.find(u'-') == std::u16string::npos;
         const bool point = c == u'.' && keys == NumericKeys::SignedDecimal &&
@@ -630,6 +641,23 @@ bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event) {
     }
 }
 
+bool RefuseText(QLineEdit* box, NumericKeys keys, QEvent* event, const std::string& refusal) {
+    if (!RefusesText(box, keys, event)) return false;
+    if (event->type() == QEvent::ContextMenu) return true;
+    MsgWarn(refusal);
+    SelectAllText(box);
+    return true;
+}
+
+void SetNumberBoxLength(QLineEdit* box, int length) {
+    box->setProperty(kNumberBoxLengthProperty, length);
+}
+
+int NumberBoxLength(const QLineEdit* box) {
+    const QVariant length = box->property(kNumberBoxLengthProperty);
+    return length.isValid() ? length.toInt() : box->maxLength();
+}
+
 void BindIntegerBox(QLineEdit* box, UpDownSpinner* spinner) {
     BindBox(box, spinner, {NumericKeys::Digits, FormatIntegerBox, SpinUp, SpinDown});
 }
@@ -642,18 +670,12 @@ void BindPercentBox(QLineEdit* box, UpDownSpinner* spinner) {
     BindBox(box, spinner, {NumericKeys::Digits, FormatPercentBox, SpinUpPercent, SpinDownPercent});
 }
 
-void BindDigitBox(QLineEdit* box, std::function<void()> leave) {
-    InputBoxFilter* filter = InputBoxFilter::Of(box);
-    filter->SetKeys(NumericKeys::Digits);
-    if (!leave) return;
-    filter->AddLeaveAction([leave = std::move(leave)] {
-        leave();
-        return true;
-    });
+void BindDigitBox(QLineEdit* box, const std::string& refusal, std::function<void()> leave) {
+    BindKeys(box, NumericKeys::Digits, refusal, std::move(leave));
 }
 
-void OnRefusedText(QLineEdit* box, std::function<void()> refused) {
-    InputBoxFilter::Of(box)->SetRefused(std::move(refused));
+void BindCodeBox(QLineEdit* box, const std::string& refusal, std::function<void()> leave) {
+    BindKeys(box, NumericKeys::CodeDigits, refusal, std::move(leave));
 }
 
 void BindMinMaxPair(QLineEdit* minBox, QLineEdit* maxBox) {
@@ -670,7 +692,7 @@ void BindMinMaxPair(QLineEdit* minBox, QLineEdit* maxBox) {
 void BindDecimalPair(QLineEdit* minBox, QLineEdit* maxBox) {
     for (QLineEdit* box : {minBox, maxBox}) {
         InputBoxFilter* filter = InputBoxFilter::Of(box);
-        filter->SetKeys(NumericKeys::SignedDecimal);
+        filter->SetKeys(NumericKeys::SignedDecimal, kNotNumericMessage);
         filter->AddLeaveAction([box, minBox, maxBox] {
             if (!CheckDecimalBox(box)) return false;
             LowerDecimalMinToMax(minBox, maxBox);

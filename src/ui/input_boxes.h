@@ -21,6 +21,8 @@ class QToolButton;
 
 // Whole-number boxes run from 0 to this; 1..100 boxes hold watch numbers.
 constexpr double kIntegerBoxMax = 999999999;
+// What a number box says of a text that is no number, typed or pasted.
+inline constexpr const char* kNotNumericMessage = "数値を入力してください。";
 constexpr int kPercentMin = 1;
 constexpr int kPercentMax = 100;
 
@@ -80,32 +82,44 @@ class UpDownSpinner : public QWidget {
     std::function<void()> down_;
 };
 
-// Which characters a numeric box takes while typing.
-enum class NumericKeys { Digits, Signed, SignedDecimal };
+// Which characters a numeric box takes while typing. A security code's box takes full-width
+// digits too, which its check makes narrow: a code pasted in them is a code all the same.
+enum class NumericKeys { Digits, Signed, SignedDecimal, CodeDigits };
 // True when typing `inserted` over the selection [selStart, selStart + selLength) of text
 // keeps only what the box takes: digits, a leading minus, one decimal point.
 bool AcceptsTyping(NumericKeys keys, std::u16string_view text, int selStart, int selLength,
                    std::u16string_view inserted);
+// The number of characters a box takes, typed or pasted, where a window keeps it apart from
+// the box's maxLength: a stored text longer than that is then shown as it is, not cut.
+// Without it a box takes its maxLength.
+void SetNumberBoxLength(QLineEdit* box, int length);
+int NumberBoxLength(const QLineEdit* box);
 // True when event would put into box a text that typing could not put there (the paste keys,
 // the context menu's paste, a drop, the middle button's paste of the selection, an input
 // method's commit), or one longer than the box takes, which then must not reach the box: the
 // box would keep only the part that fits. The context menu is shown here, with its paste
 // disabled for such a text.
 bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event);
+// The rule every number box keeps for the text that comes other than by typing, in whichever
+// window: a text it cannot take whole (RefusesText) is refused whole and told with refusal,
+// the box's own message for a text it cannot take, once for the whole text; the box keeps its
+// own text, selected for the digits typed next. True when event must not reach the box (the
+// context menu too, whose disabled paste refuses nothing and tells nothing).
+bool RefuseText(QLineEdit* box, NumericKeys keys, QEvent* event, const std::string& refusal);
 
 // The bindings the dialogs use, one per kind of box: typing filter, check and format on
-// leaving the box, and the spinner's arrows.
+// leaving the box, and the spinner's arrows. A text the box cannot take whole is told with
+// the check's own message (kNotNumericMessage).
 void BindIntegerBox(QLineEdit* box, UpDownSpinner* spinner = nullptr);
 // A whole number that may be negative (the previous-day change pair).
 void BindCappedIntegerBox(QLineEdit* box, UpDownSpinner* spinner = nullptr);
 void BindPercentBox(QLineEdit* box, UpDownSpinner* spinner = nullptr);
-// A box that takes only digits from the keyboard; leave, when given, runs when the user
-// leaves the box for another control of the window.
-void BindDigitBox(QLineEdit* box, std::function<void()> leave = {});
-// What a box does besides refusing a text that typing could not put there (RefusesText; the
-// context menu's disabled paste refuses nothing). A typed key that is no digit is dropped
-// without it.
-void OnRefusedText(QLineEdit* box, std::function<void()> refused);
+// A box that takes only digits from the keyboard; refusal is what it says of a text it cannot
+// take whole (RefuseText); leave, when given, runs when the user leaves the box for another
+// control of the window. A typed key that is no digit is dropped without a word.
+void BindDigitBox(QLineEdit* box, const std::string& refusal, std::function<void()> leave = {});
+// The same for a security code's box, which takes full-width digits from a paste too.
+void BindCodeBox(QLineEdit* box, const std::string& refusal, std::function<void()> leave = {});
 // After the boxes' own bindings: leaving min raises max, leaving max lowers min.
 void BindMinMaxPair(QLineEdit* minBox, QLineEdit* maxBox);
 // Two decimal boxes (the deviation pairs): checked and ordered on leaving either.

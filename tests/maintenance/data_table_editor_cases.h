@@ -234,9 +234,9 @@ TEST_P(DataTableTest, ARefusedEditorStaysOverItsCellThroughAResize) {
     });
 }
 
-// A paste longer than the cell editor takes is refused whole, as one with a letter is: the
-// editor keeps the cell's number, and Enter and OK store nothing of the paste. One that fits
-// is taken, and pulls the other prices as a typed value does.
+// A paste longer than the cell editor takes is refused whole, as one with a letter is, and
+// told: the editor keeps the cell's number, and Enter and OK store nothing of the paste. One that
+// fits is taken, and pulls the other prices as a typed value does.
 TEST_P(DataTableTest, APasteLongerThanTheCellEditorTakesIsRefusedWhole) {
     using Row = std::vector<FieldValue>;
     const Row stored = {500.0, 520.0, 480.0, 510.0, 100.0};
@@ -263,6 +263,7 @@ TEST_P(DataTableTest, APasteLongerThanTheCellEditorTakesIsRefusedWhole) {
             ASSERT_TRUE(editor->isVisible());
             const std::string shown = editor->text().toStdString();
             QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            if (!c.taken) sink_.Expect(MsgKind::Warn, kNotNumericMessage);
             QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
             EXPECT_EQ(editor->text().toStdString(), c.taken ? c.pasted : shown);
             QTest::keyClick(editor, Qt::Key_Return);

@@ -26,8 +26,11 @@
 #include "screening/commands.h"
 #include "screening/issue_search_window.h"
 #include "support/grid_mouse.h"
+#include "support/paste_ways.h"
 #include "support/scroll_bar.h"
+#include "support/virtual_display.h"
 #include "support/wheel.h"
+#include "ui/input_boxes.h"
 #include "views/list_services.h"
 
 namespace {
@@ -450,8 +453,14 @@ TEST_F(PfEditingTest, APastedValuePassesTheTypingFilter) {
     ASSERT_TRUE(Text()->isVisible());
     Text()->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("1.5"));
-    QTest::keyClick(Text(), Qt::Key_Insert, Qt::ShiftModifier);
-    QTest::keyClick(Text(), Qt::Key_V, Qt::ControlModifier);
+    {
+        // Told once for each paste.
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn, kNotNumericMessage).Expect(MsgKind::Warn, kNotNumericMessage);
+        QTest::keyClick(Text(), Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(Text(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(sink.AllShown());
+    }
     EXPECT_EQ(Text()->text(), "1000");
     QGuiApplication::clipboard()->setText(QStringLiteral("15"));
     QTest::keyClick(Text(), Qt::Key_Insert, Qt::ShiftModifier);
@@ -459,6 +468,35 @@ TEST_F(PfEditingTest, APastedValuePassesTheTypingFilter) {
     QTest::keyClick(Text(), Qt::Key_Return);
     EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "15");
     EXPECT_EQ(window.WorkLists()[0][0].Quantity, 15);
+}
+
+// By every way a user brings a text, the editor refuses whole what it cannot take (a tenth
+// digit, a letter, a point, a line break) and says so once; pasted over the shown 142, Enter
+// keeps the 142 and the user has been told why.
+TEST_F(PfEditingTest, ARefusedPasteIsToldAndEnterKeepsTheShownNumber) {
+    RanOnVirtualDisplay();  // the same again where the middle button pastes the selection
+    SetList(0, {{"3001211", 142, 500, 0, 0, 20240105}});
+    FRM_PF& window = Open(0);
+    DoubleClick(1, kPfColQuantity);
+    ASSERT_TRUE(Text()->isVisible());
+    const QString shown = QStringLiteral("142");
+    ASSERT_EQ(Text()->text(), shown);
+    ScriptedSink sink;
+    for (const char* unfit : {"1234567", "x", "1.5", "2\n"})
+        ExpectEveryWayRefuses(Text(), shown, QString::fromLatin1(unfit), kNotNumericMessage, sink);
+    ExpectEveryWayTakes(Text(), shown, QStringLiteral("123456"), sink);
+    EXPECT_TRUE(Text()->isVisible());
+
+    Text()->setText(shown);
+    Text()->selectAll();
+    sink.Expect(MsgKind::Warn, kNotNumericMessage);
+    PasteKey(Qt::Key_V, Qt::ControlModifier)(Text(), QStringLiteral("1000000000"));
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(Text()->selectedText(), shown);
+    QTest::keyClick(Text(), Qt::Key_Return);
+    EXPECT_FALSE(Text()->isVisible());
+    EXPECT_EQ(Grid().TextMatrix(1, kPfColQuantity), "142");
+    EXPECT_EQ(window.WorkLists()[0][0].Quantity, 142);
 }
 
 }  // namespace

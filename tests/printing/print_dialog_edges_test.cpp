@@ -14,8 +14,10 @@
 #include "foundation/state.h"
 #include "platform/printers.h"
 #include "printing/print_dialog.h"
+#include "support/paste_ways.h"
 #include "support/scripted_sink.h"
 #include "support/temp_folder.h"
+#include "support/virtual_display.h"
 #include "views/state.h"
 
 namespace {
@@ -87,4 +89,25 @@ TEST(PrintDialogCopies, TypedAsAUserTheBoxKeepsAWholeCountThatTheNextDigitReplac
         dialog->CMD_OK_Click();
         EXPECT_EQ(Settei().PrintJob.TXT_Count, count->text().toInt());
     }
+}
+
+// The copies box by every way a text comes other than by typing: what would leave more than
+// digits or a count past the largest is refused whole, and a count that fits goes in. The box
+// has no message of its own (typing a letter into it does nothing), so nothing is told.
+TEST(PrintDialogCopies, APasteTheCopiesBoxCannotTakeIsRefusedWhole) {
+    RanOnVirtualDisplay();  // the same again where the middle button pastes the selection
+    TempAppFolder folder;
+    Views().ViewKind = 3;
+    Settei().PrinterNames = {kPdfPrinterName};
+    Settei().Record.PrintSettei.PrintCaller = "";
+    FRM_印刷 dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* count = dialog.findChild<QLineEdit*>(QStringLiteral("TXT_Count"));
+    ASSERT_NE(count, nullptr);
+    ScriptedSink sink;
+    const QString twelve = QStringLiteral("12");
+    for (const char* unfit : {"40000", "x", "-1", "1.5", "2\n"})
+        ExpectEveryWayRefuses(count, twelve, QString::fromLatin1(unfit), nullptr, sink);
+    ExpectEveryWayTakes(count, twelve, QStringLiteral("3"), sink);
 }

@@ -288,8 +288,15 @@ TEST(InputBoxes, TypingKeepsOnlyWhatTheBoxTakes) {
     EXPECT_EQ(Text(whole), "1234");
     QTest::keyClick(whole, Qt::Key_Backspace);
     EXPECT_EQ(Text(whole), "123");
-    TypeJapanese(whole, QStringLiteral("５"));
+    {
+        // Not typed but committed, a full-width digit is refused with the box's message.
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn, kNotNumeric);
+        TypeJapanese(whole, QStringLiteral("５"));
+        EXPECT_TRUE(sink.AllShown());
+    }
     EXPECT_EQ(Text(whole), "123");
+    whole->end(false);
     TypeJapanese(whole, QStringLiteral("45"));
     EXPECT_EQ(Text(whole), "12345");
     QTest::keyClicks(signedBox, "-12-3");
