@@ -122,6 +122,7 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
     const std::string news = "1301 一部 銘柄1301 の新しいニュース\r\n";
     std::string sql;
     std::vector<ATecRecord> records;
+    const std::vector<ATecRecord> earlierRecords = {{"1301011", -1, 0, 0, 2, 3}};
     const std::string archive = Path("S20240105.zip");
     MakeZip(archive, {{"S20240105.txt", "the day's S member\r\n"}});
 
@@ -143,9 +144,11 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
         writers.push_back({store.file, file, [store] { TextStores().*store.text = store.value; },
                            [file, store] {
                                const std::vector<UnkeptStore> unkept = WriteStoresBack();
-                               ASSERT_EQ(unkept.size(), 1u);
-                               EXPECT_NE(unkept[0].What.find(file), std::string::npos);
-                               EXPECT_EQ(unkept[0].Why, kErrPermissionDenied);
+                               EXPECT_EQ(unkept.size(), 1u);
+                               for (const UnkeptStore& store : unkept) {
+                                   EXPECT_NE(store.What.find(file), std::string::npos);
+                                   EXPECT_EQ(store.Why, kErrPermissionDenied);
+                               }
                                EXPECT_EQ(TextStores().*store.text, store.value);
                            }});
     }
@@ -179,8 +182,8 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
          [&] {
              sink.Expect(MsgKind::Warn, kErrPermissionDenied);
              EXPECT_FALSE(SavePfFile());
-             ASSERT_EQ(Portfolio().PfCounts[0], 1);
-             EXPECT_EQ(Portfolio().PfLists[0].at(0).Code, entry.Code);
+             EXPECT_EQ(Portfolio().PfCounts[0], 1);
+             for (const PfEntry& kept : Portfolio().PfLists[0]) EXPECT_EQ(kept.Code, entry.Code);
          }},
         {"News.txt", kNewsFileName,
          [&] {
@@ -198,13 +201,13 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
              Settei().Record.UserSettei.CHK_MAx = 1;
              ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
              ATec() = ATecState{};
-             ATec().ATecTable = {{"1301011", -1, 0, 0, 2, 3}};
+             ATec().ATecTable = earlierRecords;
          },
          [&] {
              sink.Expect(MsgKind::Warn, kErrPermissionDenied);
              EXPECT_FALSE(RunAnalysisLoop(sql, 1));
-             ASSERT_EQ(ATec().ATecTable.size(), 1u) << "the earlier records stay for the search";
-             EXPECT_EQ(ATec().ATecTable[0].銘柄ID, "1301011");
+             EXPECT_EQ(ATec().ATecTable, earlierRecords)
+                 << "the earlier records stay for the search";
          }},
         {"ATec.dat, saved whole", kATecFileName,
          [&] {
