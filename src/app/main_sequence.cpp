@@ -108,16 +108,16 @@ bool AnyWindowShown() {
 }
 
 // A second copy ends without a word, as the first one is on the screen already; a lock
-// that cannot be made, or taken over from a copy that died, ends the start with the reason.
+// that cannot be made ends the start with the reason and what to do.
 bool HoldsProgramFolder() {
-    std::string why;
-    switch (TakeInstanceLock(&why)) {
+    LockFailure failure;
+    switch (TakeInstanceLock(&failure)) {
         case InstanceLock::Taken:
             return true;
         case InstanceLock::HeldElsewhere:
             return false;
         case InstanceLock::Failed:
-            MsgWarn(InstanceLockFailedMessage(why));
+            MsgWarn(InstanceLockFailedMessage(failure));
             return false;
     }
     return false;

@@ -15,17 +15,37 @@ std::string MailDataFolder();
 enum class InstanceLock {
     Taken,          // this copy holds the folder's lock (or held it already)
     HeldElsewhere,  // another copy runs from this program's folder
-    Failed,         // the lock could not be made, or a dead copy's not taken over: a read-only
-                    // folder, a full disk
+    Failed,         // the lock could not be made: a read-only folder, a full disk, a folder
+                    // or a file that cannot be read in its place
 };
+
+// What the user can do when the lock cannot be made.
+inline constexpr const char* kLockFolderRemedy =
+    "プログラムのフォルダーに書き込めるか確かめてください。";
+inline constexpr const char* kLockNotAFileRemedy =
+    "この名前のフォルダーなどは、名前を変えるか、ほかの場所へ移してください。";
+inline constexpr const char* kLockUnreadableRemedy =
+    "このフォルダーのプログラムがほかに起動していなければ、このファイルを削除してください。";
+
+// Why the lock could not be made, in the file errors' words ("" when none is known), and
+// what to do.
+struct LockFailure {
+    std::string Why;
+    const char* Remedy = kLockFolderRemedy;
+};
+
 // Takes the program folder's lock and keeps it until the process ends (or
 // ReleaseInstanceLock). Only Taken lets the start go on: a copy without the lock could run
-// beside another and take over its sign-in.
-// On Failed, why receives the reason in the file errors' words ("" when none is known).
-InstanceLock TakeInstanceLock(std::string* why = nullptr);
+// beside another and take over its sign-in. The lock of a copy that died is taken over,
+// even where its file was left read-only.
+// On Failed, failure receives why and what to do.
+InstanceLock TakeInstanceLock(LockFailure* failure = nullptr);
 void ReleaseInstanceLock();
-// The message that ends a start whose lock could not be made, with the reason why.
-std::string InstanceLockFailedMessage(const std::string& why);
+// The message that ends a start whose lock could not be made, with the reason why and what
+// to do.
+std::string InstanceLockFailedMessage(const std::string& why,
+                                      const char* remedy = kLockFolderRemedy);
+std::string InstanceLockFailedMessage(const LockFailure& failure);
 
 // Removes the temporary files that a copy killed while writing left in the program's
 // folder. Only the holder of the folder's lock may call it.

@@ -116,8 +116,7 @@ bool WriteStore(const StoreKind& kind, std::string& error, bool& unread) {
         return false;
     }
     const std::string path = AppPath() + kind.FileName;
-    return MayReplace(path, error) &&
-           WriteFileAtomically(path, ToCp932(kind.FileText(text)), error);
+    return WriteFileAtomically(path, ToCp932(kind.FileText(text)), error);
 }
 
 bool PutStore(const StoreKind& kind) {

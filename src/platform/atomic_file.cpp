@@ -75,6 +75,27 @@ bool FollowLinks(std::string path, std::string& target, std::string& error) {
     return false;
 }
 
+// False, with the permission error, when target is a file the user made read-only: one
+// without any write bit, which holds for root too, or one this process may not write. The
+// rename would replace it all the same, as the folder allows, and the new file would keep
+// its bits: what the user protected would be gone without a word. A missing target, or
+// one that is no regular file (the rename fails on its own), may be replaced.
+bool MayReplace(const std::string& target, std::string& error) {
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const bool readOnly =
+        (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+                                     (errno == EACCES || errno == EPERM));
+    if (!readOnly) return true;
+    error = FileErrorText(EACCES, target);
+    return false;
+}
+
+// The file a write lands in (a link followed), refused when the user made it read-only.
+bool ReplaceableTarget(const std::string& path, std::string& target, std::string& error) {
+    return FollowLinks(path, target, error) && MayReplace(target, error);
+}
+
 // The permission bits the new file gets: those of the file it replaces, so that a rewrite
 // neither opens a file the user closed nor closes one the user shared.
 unsigned ModeFor(const std::string& target, unsigned mode) {
@@ -203,7 +224,7 @@ void ClearAtomicWriteFault() {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          unsigned mode) {
     std::string target;
-    if (!FollowLinks(path, target, error)) return false;
+    if (!ReplaceableTarget(path, target, error)) return false;
     // The temporary file sits beside the target, on its file system, so the rename is atomic.
     std::string temp = target + std::string(kTempMark) + std::string(kTempRandomLength, 'X');
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -218,30 +239,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return RenameIntoPlace(temp, target, error);
 }
 
-bool MayReplace(const std::string& path, std::string& error) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    const bool readOnly =
-        (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
-                                     (errno == EACCES || errno == EPERM));
-    if (!readOnly) return true;
-    error = FileErrorText(EACCES, path);
-    return false;
-}
-
 std::string MakeTemporaryBeside(const std::string& path, std::string& error) {
     std::string target;
-    if (!FollowLinks(path, target, error)) return {};
+    if (!ReplaceableTarget(path, target, error)) return {};
+    // The file stays its writer's own (mkstemp's 0600) while it fills: it takes the bits of
+    // the file it replaces only when it is put in place.
     std::string temp = target + std::string(kTempMark) + std::string(kTempRandomLength, 'X');
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = FileErrorText(errno, target);
-        return {};
-    }
-    if (fchmod(fd, ModeFor(target, 0644)) != 0) {
-        error = FileErrorText(errno, target);
-        close(fd);
-        unlink(temp.c_str());
         return {};
     }
     close(fd);
@@ -250,11 +256,16 @@ std::string MakeTemporaryBeside(const std::string& path, std::string& error) {
 
 bool CommitTemporary(const std::string& temp, const std::string& path, std::string& error) {
     std::string target;
+    // The target is asked again: the user may have protected it while the file was filling.
+    if (!ReplaceableTarget(path, target, error)) {
+        unlink(temp.c_str());
+        return false;
+    }
     const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && fsync(fd) == 0;
+    const bool synced = fd >= 0 && fchmod(fd, ModeFor(target, 0644)) == 0 && fsync(fd) == 0;
     if (!synced) error = FileErrorText(errno, path);
     if (fd >= 0) close(fd);
-    if (!synced || !FollowLinks(path, target, error)) {
+    if (!synced) {
         unlink(temp.c_str());
         return false;
     }

@@ -12,21 +12,20 @@
 // is synced after the rename, so the new name survives a power loss. Returns false and
 // sets error on failure: the old file stays, unless only the folder's sync failed (an I/O
 // error), which leaves the new file in place.
+// A file the user made read-only (the target, when path is a link) is never replaced: one
+// without any write bit, which holds for root too, or one this process may not write. The
+// write fails with the permission error and the file keeps its bytes.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          unsigned mode = 0644);
 
-// False, with the permission error, when path (a link followed) is a file the user made
-// read-only: one without any write bit, which holds for root too, or one this process may
-// not write. The rename of WriteFileAtomically replaces such a file all the same, so a
-// writer that must leave it alone asks first. True for a missing path.
-bool MayReplace(const std::string& path, std::string& error);
-
 // For a file written as it arrives: a new empty temporary file beside path (beside its
 // target when path is a link), named as WriteFileAtomically names its own, so that the
-// same clean-up finds it. Gives its path, or an empty one and error.
+// same clean-up finds it. Gives its path, or an empty one and error; a path that
+// WriteFileAtomically would not replace gets none.
 std::string MakeTemporaryBeside(const std::string& path, std::string& error);
-// Puts the written temporary file in place of path as WriteFileAtomically does: synced,
-// renamed, the folder synced. The temporary file is gone afterwards in every case.
+// Puts the written temporary file in place of path as WriteFileAtomically does: with the
+// bits of the file it replaces, synced, renamed, the folder synced; a file the user made
+// read-only meanwhile is not replaced. The temporary file is gone afterwards in every case.
 bool CommitTemporary(const std::string& temp, const std::string& path, std::string& error);
 
 // A test's stand-in for a full disk: the writes of the temporary file after its first

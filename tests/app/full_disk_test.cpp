@@ -5,11 +5,7 @@
 #include "support/full_disk.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QLockFile>
-#include <QSysInfo>
 #include <cerrno>
 #include <string>
 
@@ -19,27 +15,12 @@
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
+#include "support/dead_copy.h"
 #include "support/scripted_sink.h"
 #include "support/temp_folder.h"
 #include "views/main_frame.h"
 
 namespace {
-
-// The number of a process that has ended.
-pid_t EndedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
-// The lock a copy left when it died: its file names a process of this machine that is gone.
-void LeaveStaleLock(const std::string& path) {
-    std::string error;
-    const std::string text = std::to_string(EndedProcess()) + "\nkabuto\n" +
-                             QSysInfo::machineHostName().toStdString() + "\n";
-    ASSERT_TRUE(WriteFileAtomically(path, text, error)) << error;
-}
 
 struct LockRelease {
     ~LockRelease() { ReleaseInstanceLock(); }

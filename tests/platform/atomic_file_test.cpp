@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_errors.h"
+#include "support/file_facts.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ class AtomicFileTest : public ::testing::Test {
     void Write(const std::string& path, const std::string& bytes, unsigned mode = 0644) {
         std::string error;
         ASSERT_TRUE(WriteFileAtomically(path, bytes, error, mode)) << path << ": " << error;
-    }
-    static unsigned ModeOf(const std::string& path) {
-        struct stat st {};
-        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-        return st.st_mode & 07777;
-    }
-    static bool IsLink(const std::string& path) {
-        struct stat st {};
-        return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    }
-    static std::string Read(const std::string& path) {
-        std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
-        return bytes;
     }
     // The names in a folder, sorted.
     std::vector<std::string> Names(const std::string& folder) const {
@@ -67,9 +54,9 @@ TEST_F(AtomicFileTest, ARewriteKeepsTheBitsOfTheFileItReplaces) {
         {"a new credential file is its owner's", std::nullopt, 0600, 0600},
         {"a file the user closed stays closed", 0640, 0644, 0640},
         {"a file the user shared stays shared", 0664, 0644, 0664},
-        {"a read-only file stays read-only", 0444, 0644, 0444},
         {"a credential file never keeps group or other access", 0644, 0600, 0600},
-        {"a credential file the owner narrowed stays so", 0400, 0600, 0400},
+        // A file without any write bit (0444, or 0400 for a credential file the owner
+        // narrowed) is not replaced at all: protected_files_test.
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -80,7 +67,7 @@ TEST_F(AtomicFileTest, ARewriteKeepsTheBitsOfTheFileItReplaces) {
             ASSERT_EQ(chmod(path.c_str(), *c.before), 0);
         }
         Write(path, "new", c.asked);
-        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(BytesOf(path), "new");
         EXPECT_EQ(ModeOf(path), c.after);
     }
     EXPECT_EQ(Names(dir_.path().toStdString()).size(), std::size(cases)) << "no temporary left";
@@ -122,7 +109,7 @@ TEST_F(AtomicFileTest, AStoreThatIsASymbolicLinkIsWrittenThroughToItsTarget) {
 
         Write(store, "new");
         for (const auto& link : c.links) EXPECT_TRUE(IsLink(File(link.first))) << link.first;
-        EXPECT_EQ(Read(target), "new");
+        EXPECT_EQ(BytesOf(target), "new");
         EXPECT_EQ(ModeOf(target), c.targetExists ? 0640u : 0644u);
     }
     // The temporaries were made beside the targets and are gone with the renames.
@@ -145,11 +132,11 @@ TEST_F(AtomicFileTest, AWriteThatFailsMidwayLeavesTheOldFileWholeAndNoTemporary)
     std::string error;
     EXPECT_FALSE(WriteFileAtomically(File("PF.txt"), "new bytes, longer than four\r\n", error));
     EXPECT_EQ(error, kErrDiskFull);
-    EXPECT_EQ(Read(File("PF.txt")), "old bytes\r\n");
+    EXPECT_EQ(BytesOf(File("PF.txt")), "old bytes\r\n");
     EXPECT_EQ(Names(dir_.path().toStdString()), std::vector<std::string>{"PF.txt"});
     ClearAtomicWriteFault();
     Write(File("PF.txt"), "new");
-    EXPECT_EQ(Read(File("PF.txt")), "new");
+    EXPECT_EQ(BytesOf(File("PF.txt")), "new");
 }
 
 TEST_F(AtomicFileTest, TheTemporariesOfAKilledWriterGoAndNothingElse) {
