@@ -3,6 +3,7 @@
 // in another encoding, a disk that refuses an archive, and an archive far larger than the
 // memory a download may take.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -231,6 +232,28 @@ TEST_F(ArchiveEdgesTest, ADiskThatRefusesAnArchiveEndsTheRunInTheFileErrorsWords
     }
     EXPECT_TRUE(TemporaryFiles().isEmpty());
     EXPECT_TRUE(CompleteDays().empty());
+    EXPECT_EQ(Download().FetchedDates.Count, 0);
+}
+
+// An earlier archive the user made read-only is kept as it is: the download neither replaces
+// it nor asks for it, says why in the file error's words and ends the run without a sign-in.
+TEST_F(ArchiveEdgesTest, AnEarlierArchiveTheUserProtectedIsKeptAndEndsTheRun) {
+    server.Serve("datalist.txt", "20300108;");
+    const std::string earlier = MailDataFolder() + "20300108.zip";
+    std::ofstream(earlier, std::ios::binary) << "kept by the user";
+    ASSERT_EQ(chmod(earlier.c_str(), 0444), 0);
+    SignInWatch signIn;
+    sink.Expect(MsgKind::Warn, kErrPermissionDenied).Expect(MsgKind::Info, kInterrupted);
+    Run();
+    EXPECT_EQ(signIn.Opened(), 0);
+    EXPECT_EQ(server.Requests(), Lines{Get("datalist.txt")});
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(earlier, bytes));
+    EXPECT_EQ(bytes, "kept by the user");
+    struct stat facts {};
+    ASSERT_EQ(stat(earlier.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777, 0444u);
+    EXPECT_TRUE(TemporaryFiles().isEmpty());
     EXPECT_EQ(Download().FetchedDates.Count, 0);
 }
 
