@@ -1,8 +1,5 @@
 #include "foundation/settings.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <ctime>
 #include <utility>
 
@@ -11,7 +8,6 @@
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
-#include "platform/file_errors.h"
 #include "platform/message_box.h"
 #include "platform/printers.h"
 
@@ -199,9 +195,10 @@ bool SaveSettei(const LogonPair& logon) {
 }
 
 void ResetSettei(LogonPair& logon) {
-    // A file that is already gone needs no deleting; the defaults are loaded either way.
-    if (unlink(SetteiPath().c_str()) != 0 && errno != ENOENT)
-        MsgWarn(FileErrorText(errno, SetteiPath()));
+    // A file that is already gone needs no deleting, and one the user made read-only is kept
+    // as every write keeps it; the defaults are loaded either way.
+    std::string error;
+    if (!RemoveFileUnlessProtected(SetteiPath(), error)) MsgWarn(error);
     MsgWarn("設定する必要があります");
     InitSettei(logon);
     MsgInfo("初期設定を読み込みました。");

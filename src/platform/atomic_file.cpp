@@ -239,6 +239,14 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return RenameIntoPlace(temp, target, error);
 }
 
+bool RemoveFileUnlessProtected(const std::string& path, std::string& error) {
+    std::string target;
+    if (!ReplaceableTarget(path, target, error)) return false;
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    error = FileErrorText(errno, path);
+    return false;
+}
+
 std::string MakeTemporaryBeside(const std::string& path, std::string& error) {
     std::string target;
     if (!ReplaceableTarget(path, target, error)) return {};

@@ -18,6 +18,11 @@
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          unsigned mode = 0644);
 
+// Deletes the file at path, unless the user made it read-only (the target, when path is a
+// link), which it keeps as WriteFileAtomically does: false with the permission error then,
+// or with the error of a deletion that failed. A missing file counts as deleted.
+bool RemoveFileUnlessProtected(const std::string& path, std::string& error);
+
 // For a file written as it arrives: a new empty temporary file beside path (beside its
 // target when path is a link), named as WriteFileAtomically names its own, so that the
 // same clean-up finds it. Gives its path, or an empty one and error; a path that

@@ -249,6 +249,30 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
     }
 }
 
+// A settings file that cannot be read is given up for the defaults; one the user made
+// read-only is given up too, but kept as it is, and the user is told why it stays.
+TEST_F(ProtectedFilesTest, ASettingsFileThatCannotBeReadIsKeptWhenTheUserProtectedIt) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(kElsewhere))));
+    for (const Protection& p : kProtections) {
+        SCOPED_TRACE(p.what);
+        Protect(kSetteiFileName, p);
+        sink.Expect(MsgKind::Warn, kErrPermissionDenied)
+            .Expect(MsgKind::Warn, "設定する必要があります")
+            .Expect(MsgKind::Info, "初期設定を読み込みました。");
+        LogonPair logon{"kept", "kept"};
+        LoadSettei(logon);
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(logon.UserId, "");
+        EXPECT_EQ(Settei().Record.DefaultDisplayCount[0], 50) << "the defaults are loaded";
+        const std::string file =
+            p.link ? Path(std::string(kElsewhere) + kSetteiFileName) : Path(kSetteiFileName);
+        EXPECT_EQ(BytesOf(file), kBefore);
+        EXPECT_EQ(ModeOf(file), p.mode);
+        EXPECT_EQ(IsLink(Path(kSetteiFileName)), p.link);
+        Remove(kSetteiFileName);
+    }
+}
+
 // The print's file is always a new one: an earlier print the user made read-only is left as it
 // is, and the print goes to the next number.
 TEST_F(ProtectedFilesTest, APrintLeavesAnEarlierReadOnlyPrintAsItIs) {
