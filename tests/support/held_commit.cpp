@@ -7,7 +7,10 @@
 
 #include "foundation/connection_registry.h"
 #include "foundation/database.h"
+#include "foundation/issue_edit_queue.h"
 #include "foundation/postgres_driver.h"
+#include "support/halted_server.h"
+#include "support/scripted_sink.h"
 
 namespace {
 
@@ -38,8 +41,25 @@ void Pause() {
 
 }  // namespace
 
+size_t ExpectLossTold(ScriptedSink& sink, const LossCase& loss) {
+    if (loss.Unknown()) {
+        sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        return 1;
+    }
+    sink.Expect(MsgKind::Warn, kTransactionLostMessage).Expect(MsgKind::Warn, kUpdateFailedMessage);
+    return 2;
+}
+
 HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, const char* event,
                        HeldEnd end, HeldFor length)
+    : HeldCommit(catalog, std::move(table), event, end, length, HeldAt::Commit) {}
+
+HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, const char* event,
+                       const LossCase& loss)
+    : HeldCommit(catalog, std::move(table), event, HeldEnd::Saved, loss.For, loss.At) {}
+
+HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, const char* event,
+                       HeldEnd end, HeldFor length, HeldAt at)
     : catalog_(catalog), table_(std::move(table)) {
     // The trigger fires for every row the transaction wrote; the first one waits.
     Run(catalog_,
@@ -48,9 +68,11 @@ HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, cons
         "IF TG_ARGV[1] = 'refused' THEN RAISE EXCEPTION 'refused'; END IF; "
         "RETURN NULL; END $$");
     Run(catalog_, "DROP TRIGGER IF EXISTS held_commit ON " + table_);
+    // A trigger that is not deferred fires as the statement ends, which then waits.
+    const std::string when =
+        at == HeldAt::Commit ? " DEFERRABLE INITIALLY DEFERRED" : " NOT DEFERRABLE";
     Run(catalog_, "CREATE CONSTRAINT TRIGGER held_commit AFTER " + std::string(event) + " ON " +
-                      table_ +
-                      " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION held_commit('" +
+                      table_ + when + " FOR EACH ROW EXECUTE FUNCTION held_commit('" +
                       std::to_string(kHoldKey) + "', '" +
                       (end == HeldEnd::Saved ? "saved" : "refused") + "')");
     holder_ = std::thread([this, length] { Hold(length); });
@@ -66,6 +88,7 @@ void HeldCommit::Hold(HeldFor length) {
     taken_ = RunCatalogSql(connection, "SELECT CAST(pg_advisory_lock(?) AS TEXT)", {kHoldKey},
                            nullptr, error);
     held_ = true;
+    if (length == HeldFor::UntilHalted || length == HeldFor::UntilEnded) return Lose(length);
     if (length == HeldFor::Long) {
         while (!letGo_) Pause();
     } else {
@@ -88,6 +111,30 @@ void HeldCommit::Hold(HeldFor length) {
     DisconnectAllCatalogs();
 }
 
+void HeldCommit::Lose(HeldFor length) {
+    const std::string& connection = catalog_.ConnectionString;
+    const std::string waiter =
+        "SELECT CAST(pid AS TEXT) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND "
+        "objid = " +
+        std::to_string(kHoldKey);
+    std::string pid;
+    while (!letGo_ && (pid = Ask(connection, waiter)).empty()) Pause();
+    if (!pid.empty() && length == HeldFor::UntilHalted) {
+        // The holder's own session goes with the server, and the lock with it.
+        std::string output;
+        halted_ = ControlTestServer("halt", output);
+        EXPECT_TRUE(halted_) << output;
+        DisconnectAllCatalogs();
+        return;
+    }
+    if (!pid.empty())
+        Ask(connection, "SELECT CAST(pg_terminate_backend(?) AS TEXT)",
+            {static_cast<int64_t>(std::stoll(pid))});
+    while (!letGo_) Pause();
+    Ask(connection, "SELECT pg_advisory_unlock(?)", {kHoldKey});
+    DisconnectAllCatalogs();
+}
+
 void HeldCommit::Act(const std::function<void()>& act) const {
     PostgresAnswerLimit() = kHeldAnswerLimit;
     act();
@@ -99,5 +146,10 @@ void HeldCommit::End() {
     PostgresAnswerLimit() = kPostgresAnswerLimit;
     letGo_ = true;
     holder_.join();
+    if (halted_) {
+        std::string output;
+        EXPECT_TRUE(ControlTestServer("resume", output)) << output;
+        halted_ = false;
+    }
     Run(catalog_, "DROP TRIGGER held_commit ON " + table_);
 }
