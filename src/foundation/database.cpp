@@ -675,8 +675,9 @@ bool SendCheckBeside(const std::string& statement, const std::vector<FieldValue>
 bool CheckSession() {
     // A transaction of this thread that has lost its server connection has failed: the loss
     // is told, once, and nothing more is asked of a server that may be gone, whose refusal
-    // would be told again in other words.
-    for (const std::string& connectionString : OwnTransactions()) {
+    // would be told again in other words. A reading whose check has passed asks nothing.
+    for (const std::string& connectionString :
+         ReadingSessionChecked() ? std::vector<std::string>{} : OwnTransactions()) {
         if (!TransactionConnectionLost(connectionString)) continue;
         TellFailure(connectionString, kTransactionLostMessage);
         return false;
