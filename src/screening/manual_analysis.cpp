@@ -610,6 +610,13 @@ class IssueWorkers {
     // The work of issue k, waited for with the progress window live.
     IssueWork Take(size_t k) {
         HandOutTo(std::min(issues_.size(), k + window_));
+        // The session, or the server with the run's transaction, is gone and the user told: the
+        // work done ahead, whose reads may have failed with it, is not shown.
+        if (sessionLost_) {
+            IssueWork lost;
+            lost.SessionLost = true;
+            return lost;
+        }
         std::unique_lock lock(mutex_);
         while (!work_[k]) {
             lock.unlock();

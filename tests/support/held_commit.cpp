@@ -61,9 +61,13 @@ HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, cons
 HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, const char* event,
                        HeldEnd end, HeldFor length, HeldAt at)
     : catalog_(catalog), table_(std::move(table)) {
-    // The trigger fires for every row the transaction wrote; the first one waits.
+    // The trigger fires for every row the transaction wrote; the first one waits. One whose
+    // server goes away waits on nothing that its going could let go (a lock the holder's
+    // session holds would end with the server first): it sleeps until its session ends.
     Run(catalog_,
         "CREATE OR REPLACE FUNCTION held_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF TG_ARGV[1] = 'lost' THEN "
+        "FOR i IN 1..6000 LOOP PERFORM pg_sleep(0.01); END LOOP; RETURN NULL; END IF; "
         "PERFORM pg_advisory_xact_lock(CAST(TG_ARGV[0] AS BIGINT)); "
         "IF TG_ARGV[1] = 'refused' THEN RAISE EXCEPTION 'refused'; END IF; "
         "RETURN NULL; END $$");
@@ -71,10 +75,11 @@ HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, cons
     // A trigger that is not deferred fires as the statement ends, which then waits.
     const std::string when =
         at == HeldAt::Commit ? " DEFERRABLE INITIALLY DEFERRED" : " NOT DEFERRABLE";
+    const bool lost = length == HeldFor::UntilHalted || length == HeldFor::UntilEnded;
+    const char* how = lost ? "lost" : end == HeldEnd::Saved ? "saved" : "refused";
     Run(catalog_, "CREATE CONSTRAINT TRIGGER held_commit AFTER " + std::string(event) + " ON " +
                       table_ + when + " FOR EACH ROW EXECUTE FUNCTION held_commit('" +
-                      std::to_string(kHoldKey) + "', '" +
-                      (end == HeldEnd::Saved ? "saved" : "refused") + "')");
+                      std::to_string(kHoldKey) + "', '" + how + "')");
     holder_ = std::thread([this, length] { Hold(length); });
     while (!held_) Pause();
     EXPECT_TRUE(taken_);
@@ -83,12 +88,16 @@ HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, cons
 // On the holder's thread, with a session of its own: the lock taken, and let go when the test
 // says, or (Briefly) once the COMMIT waits for it and the program has connected anew to ask.
 void HeldCommit::Hold(HeldFor length) {
+    if (length == HeldFor::UntilHalted || length == HeldFor::UntilEnded) {
+        taken_ = true;
+        held_ = true;
+        return Lose(length);
+    }
     const std::string& connection = catalog_.ConnectionString;
     std::string error;
     taken_ = RunCatalogSql(connection, "SELECT CAST(pg_advisory_lock(?) AS TEXT)", {kHoldKey},
                            nullptr, error);
     held_ = true;
-    if (length == HeldFor::UntilHalted || length == HeldFor::UntilEnded) return Lose(length);
     if (length == HeldFor::Long) {
         while (!letGo_) Pause();
     } else {
@@ -111,27 +120,23 @@ void HeldCommit::Hold(HeldFor length) {
     DisconnectAllCatalogs();
 }
 
+// On the holder's thread: once the program's server process sleeps in the trigger, the server
+// stopped, or that process's session ended.
 void HeldCommit::Lose(HeldFor length) {
     const std::string& connection = catalog_.ConnectionString;
-    const std::string waiter =
-        "SELECT CAST(pid AS TEXT) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND "
-        "objid = " +
-        std::to_string(kHoldKey);
+    const std::string sleeper =
+        "SELECT CAST(pid AS TEXT) FROM pg_stat_activity WHERE datname = current_database() AND "
+        "wait_event = 'PgSleep' LIMIT 1";
     std::string pid;
-    while (!letGo_ && (pid = Ask(connection, waiter)).empty()) Pause();
+    while (!letGo_ && (pid = Ask(connection, sleeper)).empty()) Pause();
     if (!pid.empty() && length == HeldFor::UntilHalted) {
-        // The holder's own session goes with the server, and the lock with it.
         std::string output;
         halted_ = ControlTestServer("halt", output);
         EXPECT_TRUE(halted_) << output;
-        DisconnectAllCatalogs();
-        return;
-    }
-    if (!pid.empty())
+    } else if (!pid.empty()) {
         Ask(connection, "SELECT CAST(pg_terminate_backend(?) AS TEXT)",
             {static_cast<int64_t>(std::stoll(pid))});
-    while (!letGo_) Pause();
-    Ask(connection, "SELECT pg_advisory_unlock(?)", {kHoldKey});
+    }
     DisconnectAllCatalogs();
 }
 
