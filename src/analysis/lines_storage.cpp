@@ -1,10 +1,12 @@
 #include "analysis/lines_storage.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "analysis/dates.h"
 #include "foundation/database.h"
@@ -180,10 +182,13 @@ bool LoadPackedRows(const SeriesRecord& record, SelectSqlMaker makeSql, const st
 // Runs the DELETEs and INSERTs of a save as one transaction. A failing step rolls back, so the
 // rows stored before stay; ExecuteSql has reported the failure. The issue's attribute row is
 // held first: rows of an issue that another PC deleted would belong to no issue, and a
-// deletion under way waits for this save and then takes its rows with the issue.
-LinesSaved ReplaceRows(const std::string& issueId, const std::vector<BoundStatement>& statements) {
+// deletion under way waits for this save and then takes its rows with the issue. A COMMIT
+// whose end is not known runs whenSaved once the server says it was saved.
+LinesSaved ReplaceRows(const std::string& issueId, const std::vector<BoundStatement>& statements,
+                       std::function<void()> whenSaved) {
     const CatalogConnection& daily = Database().DailyConnection;
-    TransactionGuard transaction(daily);
+    TransactionGuard transaction(daily, IssueScope::Of(issueId));
+    if (transaction.WaitsForUnsure()) return LinesSaved::Unsure;
     if (!transaction.IsOpen()) return LinesSaved::Failed;
     RecordsetPtr issue;
     if (!HoldIssueRow(issueId, "銘柄ID", issue)) return LinesSaved::Failed;
@@ -195,7 +200,9 @@ LinesSaved ReplaceRows(const std::string& issueId, const std::vector<BoundStatem
         CloseRecordset(rs);
     }
     if (transaction.Commit()) return LinesSaved::Saved;
-    return transaction.OutcomeUnknown() ? LinesSaved::Unsure : LinesSaved::Failed;
+    if (!transaction.OutcomeUnknown()) return LinesSaved::Failed;
+    transaction.WhenKnown(std::move(whenSaved));
+    return LinesSaved::Unsure;
 }
 
 // The 番号 a save stores each present slot under, and the unreadable rows it keeps: those
@@ -262,9 +269,13 @@ bool JudgementStored(const SlotNumbers& numbers, const std::vector<bool>& presen
 }
 
 // The issue list shows the weekly judgement slot's mark: "○" while it is stored.
-void WriteListMark(const std::string& issueId, int16_t field, int16_t column, bool present) {
+IssueEdit ListMark(int16_t field, int16_t column, bool present) {
+    return {field, column, present ? kMark : ""};
+}
+
+void WriteListMark(const std::string& issueId, const IssueEdit& mark) {
     ClearEditQueue();
-    QueueIssueEdit(field, column, present ? kMark : "");
+    QueueIssueEdit(mark.Field, mark.GridColumn, mark.Value);
     CommitIssueEdits(IssueEdits().EditQueue, issueId);
 }
 
@@ -300,16 +311,25 @@ SlotSave PlanSlots(const SlotTable& table, const std::string& issueId,
 LinesSaved StoreSlots(const std::string& issueId, const std::vector<const SlotSave*>& saves,
                       int32_t viewKind) {
     std::vector<BoundStatement> statements;
-    for (const SlotSave* save : saves)
-        statements.insert(statements.end(), save->Statements.begin(), save->Statements.end());
-    const LinesSaved saved = ReplaceRows(issueId, statements);
-    if (saved != LinesSaved::Saved) return saved;
+    std::vector<IssueEdit> marks;
     for (const SlotSave* save : saves) {
-        const SlotTable& table = *save->Table;
-        TellKeptRows(table, issueId, save->Codes.LineKindCode, save->Numbers.Kept);
+        statements.insert(statements.end(), save->Statements.begin(), save->Statements.end());
         if (viewKind == kWeeklyViewKind)
-            WriteListMark(issueId, save->Codes.*table.MarkField, table.MarkColumn,
-                          JudgementStored(save->Numbers, save->Present));
+            marks.push_back(ListMark(save->Codes.*save->Table->MarkField, save->Table->MarkColumn,
+                                     JudgementStored(save->Numbers, save->Present)));
+    }
+    // A save whose COMMIT's end was not known, once found saved: the list marks follow it, as
+    // after any save, without a word.
+    const auto marksFollow = [issueId, marks] {
+        for (const IssueEdit& mark : marks)
+            if (MakeIssueUpdateSql({mark}, issueId)) ApplyEditsToMainGrid({mark}, issueId);
+    };
+    const LinesSaved saved = ReplaceRows(issueId, statements, marksFollow);
+    if (saved != LinesSaved::Saved) return saved;
+    for (size_t i = 0; i < saves.size(); ++i) {
+        const SlotSave& save = *saves[i];
+        TellKeptRows(*save.Table, issueId, save.Codes.LineKindCode, save.Numbers.Kept);
+        if (i < marks.size()) WriteListMark(issueId, marks[i]);
     }
     return saved;
 }

@@ -73,7 +73,8 @@ bool SaveKanmonDB(const PriceOverlay& window, const std::string& issueId,
 
 // How a save of lines and barriers ended: stored; failed (told by the road), the rows stored
 // before kept; stored nothing because the issue's attribute row is gone (not told); or its
-// COMMIT's end is not known (told by the transaction guard).
+// COMMIT's end is not known, or it waits for an earlier one of the issue whose end is not known
+// (told by the transaction guard, which keeps the COMMIT: found saved, the list marks follow).
 enum class LinesSaved { Saved, Failed, IssueGone, Unsure };
 // The lines of the record and the barriers of the window saved together, in one transaction:
 // they live in one catalog, and the one is never stored without the other. As the two saves

@@ -190,7 +190,8 @@ struct LinesStorageState {
     // user), so that the saves after it do not tell again.
     std::set<std::tuple<std::string, std::string, int32_t, int32_t, int32_t>> Told;
     // A save of the lines and barriers under edit whose COMMIT's end was not known, and none
-    // stored since: what the catalog holds may be that save's.
+    // stored since: what the catalog holds may be that save's, so a discarded edit shows what is
+    // stored. The COMMIT itself is kept by the transaction guard.
     bool SaveUnsure = false;
 };
 

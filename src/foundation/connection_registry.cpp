@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QAbstractEventDispatcher>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "foundation/connection_string.h"
 #include "foundation/postgres_driver.h"
 #include "foundation/sqlite_driver.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ struct ConnectionRegistry {
     // The connection strings whose owner has a transaction open, each with whether the loss
     // of its connection has been told.
     std::map<std::string, bool, std::less<>> inTransaction;
+    // The loss of a server connection has been told (NoteServerLossTold).
+    bool serverLossTold = false;
 };
 
 ConnectionRegistry& Registry() {
@@ -67,7 +71,10 @@ std::atomic<uint64_t> connectionAttempts{0};
 // Opens db; refusedForSlots tells whether the server refused it for want of a free slot.
 bool TryOpen(QSqlDatabase& db, bool& refusedForSlots) {
     connectionAttempts.fetch_add(1, std::memory_order_relaxed);
-    if (db.open()) return true;
+    if (db.open()) {
+        if (db.driverName() == QLatin1String(kPostgresDriver)) Registry().serverLossTold = false;
+        return true;
+    }
     refusedForSlots = db.driverName() == QLatin1String(kPostgresDriver) &&
                       PostgresRefusedForSlots(db.lastError().text().toStdString());
     return false;
@@ -213,10 +220,40 @@ bool InOwnTransaction(std::string_view connectionString) {
     return Registry().inTransaction.contains(connectionString);
 }
 
-bool TransactionLossTold(std::string_view connectionString) {
+std::vector<std::string> OwnTransactions() {
+    std::vector<std::string> open;
+    for (const auto& [connectionString, told] : Registry().inTransaction)
+        open.push_back(connectionString);
+    return open;
+}
+
+bool TransactionLossTold(std::string_view connectionString, bool telling) {
     QSqlDatabase db;
     const auto lost = LostTransaction(connectionString, db);
-    return lost != Registry().inTransaction.end() && std::exchange(lost->second, true);
+    if (lost == Registry().inTransaction.end()) return false;
+    return telling ? std::exchange(lost->second, true) : lost->second;
+}
+
+void NoteServerLossTold() {
+    Registry().serverLossTold = true;
+    // The program waits for the user again when its event loop is about to block outside a
+    // message box: the next failure to reach the server is then told anew.
+    thread_local bool watching = false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (watching || !dispatcher) return;
+    watching = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+        if (!ShowingMessage()) Registry().serverLossTold = false;
+    });
+}
+
+bool ServerLossTold() {
+    return Registry().serverLossTold;
+}
+
+void NoteOwnTransactionsLost() {
+    for (auto& [connectionString, told] : Registry().inTransaction) told = true;
+    NoteServerLossTold();
 }
 
 bool TransactionConnectionLost(std::string_view connectionString) {

@@ -46,15 +46,27 @@ bool OpenQtConnection(std::string_view connectionString, QSqlDatabase& db, std::
 // BEGIN that succeeded to the COMMIT or ROLLBACK that ran.
 void MarkTransaction(std::string_view connectionString, bool open);
 bool InOwnTransaction(std::string_view connectionString);
+// The connection strings of the catalogs the owner has a transaction open on.
+std::vector<std::string> OwnTransactions();
 // Whether the owner's transaction on the catalog has lost its connection, or been rolled back
 // by SQLite itself, and the user has heard so already. One loss is told once: the first failure
 // asked about a lost transaction counts as its telling, and the statements after it fail without a
 // word until the owner rolls back. False when the transaction's connection is whole, or there is
 // none.
-bool TransactionLossTold(std::string_view connectionString);
+// With telling false, only whether it has been told, this failure not counting as its telling.
+bool TransactionLossTold(std::string_view connectionString, bool telling = true);
 // Whether the owner's transaction on the catalog has lost its server connection: the server
 // has rolled it back, and the user hears so in kTransactionLostMessage, which says as much.
 bool TransactionConnectionLost(std::string_view connectionString);
+// After the loss of a server connection has been told, until the program next waits for the
+// user or connects to a server again: a server that cannot be reached is that same failure,
+// which the user has heard of already (the rollback, the list read again after the job, the
+// session check of the next statement).
+void NoteServerLossTold();
+bool ServerLossTold();
+// The server cannot be reached while the owner has transactions open on this thread: they are
+// lost with it. Counts their loss as told, and the server's.
+void NoteOwnTransactionsLost();
 // A rollback of a transaction whose connection was lost: the server has already rolled it
 // back, so the connection is only closed (the next statement opens it anew) and true comes
 // back; one SQLite rolled back by itself is only forgotten. False when the transaction's connection

@@ -131,15 +131,18 @@ class SessionCheckBeside {
         return true;
     }
     bool Sent() const { return call_.has_value(); }
-    // Awaits the check's answer and judges it, the first time it is asked; true when the
-    // session is still this PC's.
+    // Awaits the check's answer, the first time it is asked, without judging it yet.
+    void Receive() {
+        if (std::exchange(received_, true)) return;
+        reached_ = call_->Receive(&row_, error_);
+    }
+    // Judges the check's answer, the first time it is asked; true when the session is still
+    // this PC's.
     bool Passed() {
         if (judged_) return passed_;
+        Receive();
         judged_ = true;
-        RecordsetPtr row;
-        std::string error;
-        const bool reached = call_->Receive(&row, error);
-        passed_ = judge_(reached, error, row);
+        passed_ = judge_(reached_, error_, row_);
         return passed_;
     }
 
@@ -148,6 +151,10 @@ class SessionCheckBeside {
     QSqlDatabase user_;
     std::optional<PostgresCall> call_;
     SessionJudge judge_;
+    bool received_ = false;
+    bool reached_ = false;
+    RecordsetPtr row_;
+    std::string error_;
     bool judged_ = false;
     bool passed_ = false;
 };
@@ -372,9 +379,26 @@ bool RanAfterDeadlock(const CatalogConnection& connection, const std::string& st
 }
 
 // A statement's failure shown, but the loss of a transaction's connection once: the
-// statements that its owner still sends before rolling back fail without a word.
+// statements that its owner still sends before rolling back fail without a word. The loss is
+// told in the program's words whatever the engine said of it (the server's goodbye as it
+// stopped or ended the session, a broken socket), but for an answer that did not come in
+// time, which says more. Once it has been told, the server's failures are that loss's. Words
+// kept for later (the work of an issue computed ahead) may be dropped unseen: they do not
+// count as the loss's telling.
 void TellFailure(std::string_view connectionString, const std::string& error) {
-    if (!TransactionLossTold(connectionString)) MsgWarn(error);
+    const bool kept = ThreadKeepsMessages();
+    if (TransactionLossTold(connectionString, !kept)) return;
+    if (ServerLossTold() && EngineOf(connectionString) == SqlEngine::Postgres) return;
+    const bool lost =
+        error != kPostgresNoAnswerMessage && TransactionConnectionLost(connectionString);
+    MsgWarn(lost ? kTransactionLostMessage : error);
+    if (lost && !kept) NoteServerLossTold();
+}
+
+// Whether a statement found its catalog's transaction gone before it was sent: its connection
+// lost, or the transaction rolled back by the engine itself.
+bool TransactionGone(const std::string& error) {
+    return error == kTransactionLostMessage || error == kTransactionEndedMessage;
 }
 
 template <typename Run>
@@ -383,6 +407,12 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
     std::string error;
     QSqlDatabase db;
     bool open = OpenQtConnection(connection.ConnectionString, db, error);
+    // The write it belongs to has failed: nothing more is asked of the server, the session
+    // check included, whose failure against a server that is gone would be told again.
+    if (!open && TransactionGone(error)) {
+        TellFailure(connection.ConnectionString, error);
+        return false;
+    }
     std::optional<SessionCheckBeside> beside;
     if (open && !workerReading) beside.emplace(db, statement);
     if (!workerReading &&
@@ -400,8 +430,14 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
     }
     RewriteStatement(statement);
     const bool checkBeside = beside && beside->Sent();
-    const std::function<void()> judge = [&] { beside->Passed(); };
-    bool ran = run(db, error, checkBeside ? &judge : nullptr);
+    const std::function<void()> receive = [&] { beside->Receive(); };
+    bool ran = run(db, error, checkBeside ? &receive : nullptr);
+    // A statement whose transaction lost its connection meanwhile is told as that loss alone:
+    // the check beside it, which a stopped server fails too, is not judged.
+    if (!ran && checkBeside && TransactionConnectionLost(connection.ConnectionString)) {
+        TellFailure(connection.ConnectionString, error);
+        return false;
+    }
     // A statement refused before it was sent leaves the check's answer still to read. A
     // failed check has told the user why, and the statement's own answer is dropped.
     if (checkBeside && !beside->Passed()) return false;
@@ -637,6 +673,15 @@ bool SendCheckBeside(const std::string& statement, const std::vector<FieldValue>
 }
 
 bool CheckSession() {
+    // A transaction of this thread that has lost its server connection has failed: the loss
+    // is told, once, and nothing more is asked of a server that may be gone, whose refusal
+    // would be told again in other words. A reading whose check has passed asks nothing.
+    for (const std::string& connectionString :
+         ReadingSessionChecked() ? std::vector<std::string>{} : OwnTransactions()) {
+        if (!TransactionConnectionLost(connectionString)) continue;
+        TellFailure(connectionString, kTransactionLostMessage);
+        return false;
+    }
     const DatabaseState& state = Database();
     return !state.BeforeStatement || state.BeforeStatement();
 }
@@ -770,14 +815,19 @@ BatchResult ExecuteBatch(const CatalogConnection& connection,
     std::string first = statements.front().Text;
     const bool reached = RunStatement(
         connection, first, [&](QSqlDatabase& db, std::string& error, WhileAnswering between) {
-            (void)error;
             if (!runOn(db, between))
                 RanAfterDeadlock(connection, first, db, result.Error,
                                  [&] { return runOn(db, nullptr); });
             if (DeadlockRetry* retry = DeadlockRetryAccess::Covering(connection))
                 for (size_t i = 0; i < result.Succeeded; ++i)
                     DeadlockRetryAccess::Ran(*retry, statements[i]);
-            // A failing statement is the caller's to show.
+            // A failing statement is the caller's to show, but for the loss of the
+            // transaction's connection, which took every statement with it: told as such.
+            if (result.Succeeded < statements.size() &&
+                TransactionConnectionLost(connection.ConnectionString)) {
+                error = kTransactionLostMessage;
+                return false;
+            }
             return true;
         });
     if (!reached)
@@ -1019,6 +1069,11 @@ static bool RunTransactionStep(const CatalogConnection& connection, const Transa
         }
     } else if (handle) {
         done = RunOnPostgres(handle, step.Text, {}, nullptr, error);
+        // A ROLLBACK whose connection went meanwhile: the server rolls the transaction back as
+        // the session ends. One that got no answer in time is told: the server may be stopped.
+        if (!done && &step == &kRollback && error != kPostgresNoAnswerMessage &&
+            PostgresAnswerLost(handle, error))
+            done = true;
     } else if (sqlite3* handle = SqliteHandle(db)) {
         // A failed COMMIT that SQLite answered by rolling back by itself leaves nothing to
         // roll back, and nothing to say about it.
@@ -1064,9 +1119,13 @@ static PostgresTransactionEnd AskCommitOutcome(UnsureCommit& commit) {
     if (!handle) return PostgresTransactionEnd::NotKnown;
     if (!commit.IdKnown) {
         CountRoundTrip();
-        commit.TransactionId = PostgresRunningTransaction(handle, commit.BackendPid);
-        commit.IdKnown = !commit.TransactionId.empty();
-        if (!commit.IdKnown) return PostgresTransactionEnd::NotKnown;
+        const std::optional<std::string> running =
+            PostgresRunningTransaction(handle, commit.BackendPid);
+        if (!running) return PostgresTransactionEnd::NotKnown;
+        // The process has ended the transaction, or itself: its id can no longer be learnt.
+        if (running->empty()) return PostgresTransactionEnd::Forgotten;
+        commit.TransactionId = *running;
+        commit.IdKnown = true;
     }
     CountRoundTrip();
     return PostgresTransactionStatus(handle, commit.TransactionId);
@@ -1075,15 +1134,69 @@ static PostgresTransactionEnd AskCommitOutcome(UnsureCommit& commit) {
 static CommitOutcome OutcomeOf(PostgresTransactionEnd end) {
     if (end == PostgresTransactionEnd::Committed) return CommitOutcome::Committed;
     if (end == PostgresTransactionEnd::Aborted) return CommitOutcome::Aborted;
+    if (end == PostgresTransactionEnd::Forgotten) return CommitOutcome::Forgotten;
     return CommitOutcome::Unknown;
 }
 
-TransactionGuard::TransactionGuard(const CatalogConnection& catalog)
-    : TransactionGuard(std::vector<const CatalogConnection*>{&catalog}) {}
+bool IssueScope::Meets(const IssueScope& other) const {
+    if ((Every && (other.Every || !other.Issues.empty())) || (other.Every && !Issues.empty()))
+        return true;
+    return std::any_of(Issues.begin(), Issues.end(), [&](const std::string& issue) {
+        return std::find(other.Issues.begin(), other.Issues.end(), issue) != other.Issues.end();
+    });
+}
 
-TransactionGuard::TransactionGuard(const std::vector<const CatalogConnection*>& catalogs) {
+// While the kept COMMITs are asked after: a follow-up that writes does not ask again.
+static thread_local bool settlingKept = false;
+
+void SettleKeptCommits(std::string_view connectionString) {
+    if (settlingKept) return;
+    settlingKept = true;
+    std::vector<KeptCommit>& kept = Database().UnsureCommits;
+    for (size_t i = 0; i < kept.size();) {
+        if (!connectionString.empty() && kept[i].Commit.ConnectionString != connectionString) {
+            ++i;
+            continue;
+        }
+        const CommitOutcome outcome = OutcomeOf(AskCommitOutcome(kept[i].Commit));
+        if (outcome == CommitOutcome::Unknown) {
+            ++i;
+            continue;
+        }
+        const KeptCommit known = std::move(kept[i]);
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        const std::function<void()>& followUp =
+            outcome == CommitOutcome::Committed ? known.Saved : known.Refused;
+        if (followUp) followUp();
+    }
+    settlingKept = false;
+}
+
+bool KeptCommitMeets(std::string_view connectionString, const IssueScope& scope) {
+    const std::vector<KeptCommit>& kept = Database().UnsureCommits;
+    return std::any_of(kept.begin(), kept.end(), [&](const KeptCommit& commit) {
+        return commit.Commit.ConnectionString == connectionString && commit.Scope.Meets(scope);
+    });
+}
+
+TransactionGuard::TransactionGuard(const CatalogConnection& catalog, IssueScope scope)
+    : TransactionGuard(std::vector<const CatalogConnection*>{&catalog}, std::move(scope)) {}
+
+TransactionGuard::TransactionGuard(const std::vector<const CatalogConnection*>& catalogs,
+                                   IssueScope scope)
+    : scope_(std::move(scope)) {
     catalogs_.reserve(catalogs.size());
     for (const CatalogConnection* catalog : catalogs) catalogs_.push_back({*catalog, false});
+    for (const Open& open : catalogs_) SettleKeptCommits(open.Catalog.ConnectionString);
+    // What this write would change may already be stored, or not: it waits until the server
+    // can tell.
+    if (std::any_of(catalogs_.begin(), catalogs_.end(), [&](const Open& open) {
+            return KeptCommitMeets(open.Catalog.ConnectionString, scope_);
+        })) {
+        waitsForUnsure_ = true;
+        MsgWarn(kUnsureWriteMessage);
+        return;
+    }
     for (Open& open : catalogs_) {
         if (!BeginTrans(open.Catalog)) {
             Rollback();
@@ -1120,6 +1233,10 @@ bool TransactionGuard::Commit(const std::vector<const CatalogConnection*>& order
         const bool committed = RunTransactionStep(open->Catalog, kCommit, &unsure) ||
                                (unsure && SettleUnansweredCommit(*unsure));
         if (!committed) {
+            // A COMMIT that reached a server ended the transaction there, however it ended: no
+            // ROLLBACK follows it. Only SQLite keeps a transaction open after a failed COMMIT.
+            const std::string& name = open->Catalog.ConnectionString;
+            open->InTransaction = InOwnTransaction(name) || EngineOf(name) == SqlEngine::Sqlite;
             Rollback();
             return false;
         }
@@ -1132,7 +1249,8 @@ bool TransactionGuard::Commit(const std::vector<const CatalogConnection*>& order
 // A COMMIT that got no answer, asked after at once: on a connection that has not waited on it
 // (the one it was sent on is closed), while the server is still at it, for as long again as
 // the answer limit. Saved, it counts as done without a word; refused, it is told as the failure
-// it is; still running or not to be asked, the user hears that nobody knows.
+// it is: an answer that did not come in time, or a connection lost with the transaction; still
+// running or not to be asked (a server stopped), the user hears that nobody knows.
 bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered) {
     UnsureCommit commit = unanswered.Commit;
     const auto deadline = std::chrono::steady_clock::now() + PostgresAnswerLimit();
@@ -1143,20 +1261,35 @@ bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered
     }
     const CommitOutcome outcome = OutcomeOf(end);
     if (outcome == CommitOutcome::Committed) return true;
-    // Refused: the server's reason is not known, only that its answer did not come in time.
+    // Refused: the server's reason is not known, only that its answer did not come in time or
+    // that the connection went before it did.
     const bool timedOut = unanswered.Error == kPostgresCommitUnknownMessage;
     if (outcome == CommitOutcome::Aborted) {
-        MsgWarn(timedOut ? kPostgresNoAnswerMessage : unanswered.Error);
+        MsgWarn(timedOut ? kPostgresNoAnswerMessage : kTransactionLostMessage);
         return false;
     }
     unsure_ = commit;
-    MsgWarn(unanswered.Error);
+    DatabaseState& database = Database();
+    keptSerial_ = ++database.UnsureCommitsMade;
+    database.UnsureCommits.push_back({commit, scope_, {}, {}, keptSerial_});
+    MsgWarn(kPostgresCommitUnknownMessage);
+    // The server may be gone: the failures that follow of this write are this one's.
+    NoteServerLossTold();
     return false;
 }
 
 const UnsureCommit& TransactionGuard::Unsure() const {
     static const UnsureCommit none;
     return unsure_ ? *unsure_ : none;
+}
+
+void TransactionGuard::WhenKnown(std::function<void()> saved, std::function<void()> refused) {
+    for (KeptCommit& kept : Database().UnsureCommits) {
+        if (kept.Serial != keptSerial_ || keptSerial_ == 0) continue;
+        kept.Saved = std::move(saved);
+        kept.Refused = std::move(refused);
+        return;
+    }
 }
 
 CommitOutcome SettleUnsureCommit(const UnsureCommit& commit) {

@@ -250,13 +250,19 @@ struct UnansweredCommit;
 // counts as closed only after its commit succeeded: a failing commit rolls back every
 // catalog still open, so no connection is left inside a transaction.
 //
-//   TransactionGuard transaction(Database().DailyConnection);
+// Every writer passes here, so the COMMITs kept unsure are settled here: before it begins, the
+// guard asks the server after those of its catalogs (SettleKeptCommits), and a write of an
+// issue (scope) that one still not known wrote is refused, the user told so
+// (kUnsureWriteMessage). A COMMIT of its own that stays unsure is kept with its scope.
+//
+//   TransactionGuard transaction(Database().DailyConnection, IssueScope::Of(issueId));
 //   if (!transaction.IsOpen() || !WriteRows()) return false;
 //   return transaction.Commit();
 class TransactionGuard {
   public:
-    explicit TransactionGuard(const CatalogConnection& catalog);
-    explicit TransactionGuard(const std::vector<const CatalogConnection*>& catalogs);
+    explicit TransactionGuard(const CatalogConnection& catalog, IssueScope scope = {});
+    explicit TransactionGuard(const std::vector<const CatalogConnection*>& catalogs,
+                              IssueScope scope = {});
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
@@ -274,10 +280,16 @@ class TransactionGuard {
     void Rollback();
     // After a failed Commit: whether the COMMIT that failed may still have been saved, and
     // which it was. The catalogs committed before it stay committed, those after it were
-    // rolled back; the caller has told the user nothing more, and keeps Unsure to settle it
-    // (SettleUnsureCommit) before it next relies on what that COMMIT wrote.
+    // rolled back; the caller has told the user nothing more. The guard keeps it with the
+    // others (Database().UnsureCommits) until the server tells how it ended.
     bool OutcomeUnknown() const { return unsure_.has_value(); }
     const UnsureCommit& Unsure() const;
+    // After a failed Commit whose end is not known: what follows when the server tells it,
+    // saved or refused (KeptCommit).
+    void WhenKnown(std::function<void()> saved, std::function<void()> refused = {});
+    // The guard began nothing: a COMMIT kept unsure that wrote what its scope changes is still
+    // not known, and the user has been told so.
+    bool WaitsForUnsure() const { return waitsForUnsure_; }
 
   private:
     bool SettleUnansweredCommit(const UnansweredCommit& unanswered);
@@ -287,8 +299,11 @@ class TransactionGuard {
         bool InTransaction = false;
     };
     std::vector<Open> catalogs_;
+    IssueScope scope_;
     bool began_ = false;
+    bool waitsForUnsure_ = false;
     std::optional<UnsureCommit> unsure_;
+    uint64_t keptSerial_ = 0;
 };
 
 // The engine behind the connection string.

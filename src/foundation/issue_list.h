@@ -40,6 +40,8 @@ inline constexpr int kField表示順 = 37;
 inline constexpr int kField業種名 = 38;
 
 inline constexpr int kListGridCols = 17;
+// The watch number's column of the issue grid (IssueGridLine), which the windows write into.
+inline constexpr int kListWatchColumn = 3;
 inline constexpr const char* kListCountSuffix = " 件表示されました。";
 inline constexpr const char* kNullChangeText = "－";
 

@@ -134,6 +134,8 @@ PostgresLoss PostgresConnectionLoss(const QSqlDatabase& db) {
     if (!handle) return PostgresLoss::None;
     // A failed statement has already told its caller about the loss.
     if (PQstatus(handle) == CONNECTION_BAD) return PostgresLoss::Idle;
+    // What arrives for a statement sent ahead is its answer, read when it is asked for.
+    if (PQisBusy(handle)) return PostgresLoss::None;
     const bool inTransaction = PQtransactionStatus(handle) != PQTRANS_IDLE;
     if (!ReadWhatArrived(handle)) return PostgresLoss::None;
     return inTransaction ? PostgresLoss::InTransaction : PostgresLoss::Idle;
@@ -156,20 +158,17 @@ bool PostgresInTransaction(PGconn* handle) {
     return PQtransactionStatus(handle) == PQTRANS_INTRANS;
 }
 
-bool PostgresAnswerLost(PGconn* handle, const std::string& error) {
-    return error == kPostgresCommitUnknownMessage || error == kPostgresNoAnswerMessage ||
-           PQstatus(handle) == CONNECTION_BAD;
-}
-
 namespace {
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 using Clock = std::chrono::steady_clock;
 
-// The last failure this thread read from the server: its message and its error code.
+// The last failure this thread read from the server: its message, its error code and its
+// severity.
 struct ServerFailure {
     std::string Message;
     std::string Code;
+    std::string Severity;
 };
 thread_local ServerFailure lastFailure;
 
@@ -187,12 +186,14 @@ constexpr std::pair<std::string_view, const char*> kServerStateWords[] = {
 // line end libpq puts after it.
 std::string FailureMessage(const PGresult* answer, PGconn* handle) {
     const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+    const char* severity =
+        answer ? PQresultErrorField(answer, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
     std::string message = answer ? PQresultErrorMessage(answer) : PQerrorMessage(handle);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
     for (const auto& [known, words] : kServerStateWords)
         if (state && state == known) message = words;
-    lastFailure = {message, state ? state : ""};
+    lastFailure = {message, state ? state : "", severity ? severity : ""};
     return message;
 }
 
@@ -604,19 +605,20 @@ bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error) 
     return error.empty();
 }
 
-std::string PostgresRunningTransaction(PGconn* handle, int backendPid) {
+std::optional<std::string> PostgresRunningTransaction(PGconn* handle, int backendPid) {
     // The process shows the 32-bit id; the full one takes the epoch of the ids given out now,
     // or of the one before when the id lies above where they have come to.
     RecordsetPtr row;
     std::string error;
-    if (backendPid == 0 ||
-        !RunOnPostgres(handle,
+    if (backendPid == 0) return std::string();
+    if (!RunOnPostgres(handle,
                        "SELECT CAST(backend_xid AS TEXT), "
                        "CAST(pg_snapshot_xmax(pg_current_snapshot()) AS TEXT) "
                        "FROM pg_stat_activity WHERE pid = ?",
                        {int64_t{backendPid}}, &row, error) ||
-        !row || row->RecordCount() != 1 || IsNull(row->Row(0).at(0)))
-        return {};
+        !row)
+        return std::nullopt;
+    if (row->RecordCount() != 1 || IsNull(row->Row(0).at(0))) return std::string();
     const uint64_t id = std::strtoull(FieldText(row->Row(0).at(0)).c_str(), nullptr, 10);
     const uint64_t next = std::strtoull(FieldText(row->Row(0).at(1)).c_str(), nullptr, 10);
     constexpr uint64_t kEpoch = uint64_t{1} << 32;
@@ -637,7 +639,7 @@ PostgresTransactionEnd PostgresTransactionStatus(PGconn* handle, const std::stri
     if (status == "aborted") return PostgresTransactionEnd::Aborted;
     if (status == "in progress") return PostgresTransactionEnd::Running;
     // Null: the server no longer keeps the transaction's status.
-    return PostgresTransactionEnd::NotKnown;
+    return PostgresTransactionEnd::Forgotten;
 }
 
 bool RunOnPostgres(PGconn* handle, const std::string& statement,
@@ -659,6 +661,15 @@ bool PostgresRefusedForSlots(std::string_view error) {
     return std::any_of(std::begin(kWords), std::end(kWords), [error](std::string_view words) {
         return error.find(words) != std::string_view::npos;
     });
+}
+
+bool PostgresAnswerLost(PGconn* handle, const std::string& error) {
+    // A server that ends the session (a shut-down, an administrator) says so with a FATAL
+    // message before it closes the connection, which libpq may not have read yet.
+    const bool sessionEnded = !error.empty() && lastFailure.Message == error &&
+                              (lastFailure.Severity == "FATAL" || lastFailure.Severity == "PANIC");
+    return error == kPostgresCommitUnknownMessage || error == kPostgresNoAnswerMessage ||
+           sessionEnded || PQstatus(handle) == CONNECTION_BAD;
 }
 
 bool PostgresDeadlock(const std::string& error) {

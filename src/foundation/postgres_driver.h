@@ -3,6 +3,7 @@
 // and its statements run on that connection's own libpq handle.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,8 @@ PGconn* PostgresHandle(const QSqlDatabase& db);
 // Whether the connection is inside a transaction that has had no error.
 bool PostgresInTransaction(PGconn* handle);
 // Whether a statement that failed with error on the connection was sent and got no answer,
-// so that the server may still have carried it out.
+// so that the server may still have carried it out: the answer limit passed, the connection
+// broke, or the server ended the session (a shut-down, an administrator) while it ran.
 bool PostgresAnswerLost(PGconn* handle, const std::string& error);
 
 // Drops what is kept prepared on db's handle: before the connection closes.
@@ -116,11 +118,13 @@ bool PostgresRefusedForSlots(std::string_view error);
 bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error);
 
 // The id of the transaction that a server process runs now, asked on another connection to the
-// same server: "" when the process runs none that has one, or is gone.
-std::string PostgresRunningTransaction(PGconn* handle, int backendPid);
+// same server: "" when the process runs none that has one, or is gone; nothing when the server
+// could not be asked.
+std::optional<std::string> PostgresRunningTransaction(PGconn* handle, int backendPid);
 
-// How the server says a transaction ended, asked on a connection of the same server.
-enum class PostgresTransactionEnd { Committed, Aborted, Running, NotKnown };
+// How the server says a transaction ended, asked on a connection of the same server: not known
+// while it cannot be asked, forgotten when it can no longer tell.
+enum class PostgresTransactionEnd { Committed, Aborted, Running, NotKnown, Forgotten };
 PostgresTransactionEnd PostgresTransactionStatus(PGconn* handle, const std::string& transactionId);
 
 // Whether error, as this thread last read it from the server, says the server ended the

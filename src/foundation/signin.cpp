@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <cstdlib>
 
+#include "foundation/connection_registry.h"
 #include "foundation/database.h"
 #include "foundation/text_stores.h"
 #include "foundation/trap.h"
@@ -51,6 +52,15 @@ bool JudgeSessionAnswer(bool reached, const std::string& error, const RecordsetP
             EndLostSession();
             return false;
         case SessionOwnership::Unreachable:
+            // A server whose loss the user has just heard of is not told of again. One that holds
+            // a transaction of this PC's open takes the transaction with it: told as that loss.
+            // Words kept for later may be dropped unseen: they do not count as its telling.
+            if (ServerLossTold()) return false;
+            if (!OwnTransactions().empty()) {
+                if (!ThreadKeepsMessages()) NoteOwnTransactionsLost();
+                MsgWarn(kTransactionLostMessage);
+                return false;
+            }
             MsgWarn(kNotConnectedMessage + error);
             return false;
     }

@@ -220,6 +220,9 @@ int16_t PlatformOsVersionFlag() {
 }
 
 void Shutdown() {
+    // A COMMIT still not known is asked after once more: saved, the stores written below
+    // follow it.
+    TryStep([] { SettleKeptCommits({}); });
     TryStep(ClosePriceDatabases);
     // One cause (a full disk, a folder that refuses writes) fails every step alike: what could
     // not be kept is told once, with why.

@@ -13,6 +13,7 @@
 
 #include "foundation/recordset.h"
 #include "foundation/settings_record.h"
+#include "foundation/unsure_commit.h"
 
 class QPainter;
 class QPrinter;
@@ -44,6 +45,10 @@ struct DatabaseState {
     CatalogConnection MonthlyConnection;
     StatementCheck BeforeStatement;
     CatalogReadingState Reading;
+    // Every COMMIT that the server never answered and has not yet said how it ended, in the
+    // order made, whichever window or job made it; none is dropped until it is known.
+    std::vector<KeptCommit> UnsureCommits;
+    uint64_t UnsureCommitsMade = 0;
 };
 
 DatabaseState& Database();

@@ -408,8 +408,8 @@ bool DailyRowTable::UnsureSaveWrote(int32_t date) const {
     return day != unsure_->Days.end() && day->second.has_value();
 }
 
-void DailyRowTable::NoteUnsureSave(int firstRow, UnsureCommit commit) {
-    UnsureSave unsure{std::move(commit), {}, deletedDates_.size()};
+void DailyRowTable::NoteUnsureSave(int firstRow) {
+    UnsureSave unsure{{}, deletedDates_.size()};
     // The rows it wrote hold what the grid shows: a value it left alone was the stored one.
     for (int r = std::max(firstRow, 1); r <= Count(); ++r)
         if (!Row(r).State.empty()) unsure.Days[Row(r).Date] = StoredDay{Row(r).Values};
@@ -418,11 +418,6 @@ void DailyRowTable::NoteUnsureSave(int firstRow, UnsureCommit commit) {
         if (!deletedDates_[i].empty() && storedDays_.contains(date)) unsure.Days[date] = {};
     }
     unsure_ = std::move(unsure);
-}
-
-const UnsureCommit& DailyRowTable::UnsureSaveCommit() const {
-    static const UnsureCommit none;
-    return unsure_ ? unsure_->Commit : none;
 }
 
 void DailyRowTable::SettleUnsureSave(bool committed) {

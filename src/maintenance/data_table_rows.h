@@ -13,7 +13,6 @@
 #include "foundation/issue_summary.h"
 #include "foundation/number_rows.h"
 #include "foundation/recordset.h"
-#include "foundation/unsure_commit.h"
 
 // The grid's columns: 0 the row header, 1 the hidden state, 2 the date, 3 to 7 the values.
 inline constexpr int kDtColState = 1;
@@ -164,10 +163,8 @@ class DailyRowTable {
     // date, else only its values that differ from the stored ones are updated.
     std::vector<DailyWrite> SaveStatements(const std::string& issueId, int firstRow) const;
     // After a save from firstRow whose COMMIT's end is not known: what it wrote is kept aside
-    // with its COMMIT, until the server tells how that ended.
-    void NoteUnsureSave(int firstRow, UnsureCommit commit);
-    bool SaveUnsure() const { return unsure_.has_value(); }
-    const UnsureCommit& UnsureSaveCommit() const;
+    // until the server tells how that ended (the transaction guard keeps the COMMIT).
+    void NoteUnsureSave(int firstRow);
     // The server's word on the unsure save: committed, what it wrote counts as stored, its
     // deletions as done; else what was stored before it still counts.
     void SettleUnsureSave(bool committed);
@@ -189,7 +186,6 @@ class DailyRowTable {
     // The rows of real dates as the catalog holds them, for all this window knows.
     std::map<int32_t, StoredDay> storedDays_;
     struct UnsureSave {
-        UnsureCommit Commit;
         // Each date it wrote, with the row it left there (none for a deletion).
         std::map<int32_t, std::optional<StoredDay>> Days;
         // The DeletedDates entries it wrote: the first ones.

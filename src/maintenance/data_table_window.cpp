@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -811,23 +812,24 @@ bool FRM_データ表::SaveChanges() {
 
 // The rows and the issue's summary commit together or not at all: after a failure the
 // rows keep their states, so a second OK writes each of them once. A COMMIT whose end the
-// transaction guard could not learn may have been saved all the same: the next save first
-// asks the server.
+// transaction guard could not learn may have been saved all the same: the guard keeps it,
+// and the next save of the issue first asks the server.
 bool FRM_データ表::SaveInTransaction(int firstRow) {
     changedElsewhere_ = false;
     bool saved = false;
-    // A COMMIT whose end the guard could not learn has been told as such, once.
+    // A COMMIT whose end the guard could not learn, or an earlier one of the issue it waits
+    // for, has been told as such, once.
     bool unsureTold = false;
     {
-        TransactionGuard transaction(Database().DailyConnection);
+        TransactionGuard transaction(Database().DailyConnection, IssueScope::Of(TableIssueId));
         // A statement that cannot be made (a date the rows cannot name) throws: the save
         // fails like a refused statement, and the guard rolls back what was written.
         IgnoringErrors([&] {
-            saved = transaction.IsOpen() && SettleUnsureSave() && LockIssueRow() &&
-                    WriteDailyRows(firstRow) && UpdateIssueSummary() && transaction.Commit();
+            saved = transaction.IsOpen() && LockIssueRow() && WriteDailyRows(firstRow) &&
+                    UpdateIssueSummary() && transaction.Commit();
         });
-        unsureTold = transaction.OutcomeUnknown();
-        if (unsureTold) rows_.NoteUnsureSave(firstRow, transaction.Unsure());
+        unsureTold = transaction.OutcomeUnknown() || transaction.WaitsForUnsure();
+        if (transaction.OutcomeUnknown()) KeepUnsureSave(transaction, firstRow);
     }
     if (changedElsewhere_) {
         MsgWarn(kDtChangedElsewhere);
@@ -835,7 +837,7 @@ bool FRM_データ表::SaveInTransaction(int firstRow) {
         return false;
     }
     if (!saved) {
-        if (!unsureTold) MsgWarn(rows_.SaveUnsure() ? kDtSaveUnsure : kUpdateFailedMessage);
+        if (!unsureTold) MsgWarn(kUpdateFailedMessage);
         return false;
     }
     rows_.ClearDeletedDates();
@@ -843,12 +845,23 @@ bool FRM_データ表::SaveInTransaction(int firstRow) {
     return true;
 }
 
-bool FRM_データ表::SettleUnsureSave() {
-    if (!rows_.SaveUnsure()) return true;
-    const CommitOutcome outcome = SettleUnsureCommit(rows_.UnsureSaveCommit());
-    if (outcome == CommitOutcome::Unknown) return false;
-    rows_.SettleUnsureSave(outcome == CommitOutcome::Committed);
-    return true;
+// Saved, what the save wrote counts as stored in the rows, and the list shows the summary it
+// wrote, as after any save, whether or not the window is still open; refused, what was stored
+// before still counts. A window that has gone on to another issue read its rows anew.
+void FRM_データ表::KeepUnsureSave(TransactionGuard& transaction, int firstRow) {
+    rows_.NoteUnsureSave(firstRow);
+    const QPointer<FRM_データ表> window(this);
+    const std::string issueId = TableIssueId;
+    const std::vector<IssueEdit> summary = listSummary_;
+    const auto settleRows = [window, issueId](bool committed) {
+        if (window && window->TableIssueId == issueId) window->rows_.SettleUnsureSave(committed);
+    };
+    transaction.WhenKnown(
+        [settleRows, issueId, summary] {
+            settleRows(true);
+            if (!summary.empty()) ApplyEditsToMainGrid(summary, issueId);
+        },
+        [settleRows] { settleRows(false); });
 }
 
 bool FRM_データ表::LockIssueRow() {

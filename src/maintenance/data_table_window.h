@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "foundation/issue_edit_queue.h"
+#include "foundation/unsure_commit.h"
 #include "maintenance/data_table_rows.h"
+
+class TransactionGuard;
 
 class CellEditorKeys;
 class FlexGrid;
@@ -34,11 +37,9 @@ inline constexpr const char* kDtDeleteQuestion = "選択された日付のﾃﾞ
 // already under a day it adds, or the issue gone: nothing of it is stored, and the rows are
 // read again. Every save of an issue's rows says it in the same words.
 inline constexpr const char* kDtChangedElsewhere = kChangedElsewhereMessage;
-// After a save whose COMMIT's end is not known: the next save first asks the server how it
-// ended.
-inline constexpr const char* kDtSaveUnsure =
-    "ﾃﾞｰﾀが保存されたかどうか分かりません。もう一度更新すると、保存されている内容を確かめてから"
-    "書き込みます。";
+// A save while an earlier one of the issue whose COMMIT's end is not known may still be saved:
+// the next save first asks the server how it ended.
+inline constexpr const char* kDtSaveUnsure = kUnsureWriteMessage;
 
 class FRM_データ表 : public QDialog {
   public:
@@ -126,9 +127,9 @@ class FRM_データ表 : public QDialog {
     void OpenCellEditor();
     void StepIssue(int step);
     bool SaveInTransaction(int firstRow);
-    // Inside the save's transaction, after a save whose COMMIT's end is not known (which only a
-    // server leaves): the server's word on how that ended. False while it has not ended.
-    bool SettleUnsureSave();
+    // After a save from firstRow whose COMMIT's end is not known (which only a server leaves):
+    // what the rows and the list do once the server tells how it ended.
+    void KeepUnsureSave(TransactionGuard& transaction, int firstRow);
     // Inside the save's transaction: the issue's attribute row, locked on a server until the
     // save ends, so that another PC's deletion of the issue waits for it. False, with
     // changedElsewhere_ set, when the issue is gone.

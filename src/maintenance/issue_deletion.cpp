@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "foundation/database.h"
@@ -16,6 +15,7 @@
 #include "platform/busy_pointer.h"
 #include "ui/child_windows.h"
 #include "ui/progress_window.h"
+#include "views/list_services.h"
 #include "views/main_frame.h"
 
 namespace {
@@ -58,32 +58,36 @@ std::vector<const CatalogConnection*> CatalogsIn(const std::array<Catalog, 3>& o
 }
 
 // ChangedElsewhere: another PC had deleted the issue; the user has been told so. Unsure: a
-// COMMIT's end is not known, which the user has been told.
+// COMMIT's end is not known, or the deletion waits for an earlier one of the issue whose end is
+// not known; the user has been told so.
 enum class Deleted { Done, Failed, ChangedElsewhere, Interrupted, Unsure };
-
-// Whether the issue found gone was deleted by this PC's own deletion whose last COMMIT had no
-// known end: the server, asked now, says it was saved.
-bool GoneByOwnDeletion(const std::string& issueId) {
-    std::optional<UnsureIssueWrite>& kept = IssueJobs().UnsureDeletion;
-    if (!kept || kept->IssueId != issueId) return false;
-    const CommitOutcome outcome = SettleUnsureCommit(kept->Commit);
-    if (outcome != CommitOutcome::Unknown) kept.reset();
-    return outcome == CommitOutcome::Committed;
-}
 
 // The catalogs commit one after another, so an unknown end is one catalog's: those before it
 // are committed, those after it rolled back. Only the daily catalog's decides whether the
 // issue is gone; after any other the issue is still listed, and deleting it again finishes it.
-Deleted UnsureEnd(const TransactionGuard& transactions, const std::string& issueId) {
+// Once the server says the daily catalog's was saved, the issue counts as deleted by this PC,
+// wherever the list then is: it leaves the list, and a later deletion that finds it gone does
+// not take it for another PC's.
+Deleted UnsureEnd(TransactionGuard& transactions, const std::string& issueId) {
     if (transactions.Unsure().ConnectionString == Database().DailyConnection.ConnectionString)
-        IssueJobs().UnsureDeletion = UnsureIssueWrite{transactions.Unsure(), issueId};
+        transactions.WhenKnown([issueId] {
+            IssueJobs().DeletedLate.insert(issueId);
+            RemoveIssueFromList(issueId);
+        });
     return Deleted::Unsure;
+}
+
+// Whether the issue found gone was deleted by this PC's own deletion, whose last COMMIT the
+// server was later found to have saved.
+bool GoneByOwnDeletion(const std::string& issueId) {
+    return IssueJobs().DeletedLate.erase(issueId) > 0;
 }
 
 Deleted DeleteOneIssue(const std::string& issueId) {
     // Whatever is still open when the guard goes is rolled back: an interrupt, a failed
     // statement or a thrown error leave the issue whole.
-    TransactionGuard transactions(CatalogsIn(kBeginOrder));
+    TransactionGuard transactions(CatalogsIn(kBeginOrder), IssueScope::Of(issueId));
+    if (transactions.WaitsForUnsure()) return Deleted::Unsure;
     if (!transactions.IsOpen()) return Deleted::Failed;
     {
         // One unit of work: the session is checked once for the issue's six statements.

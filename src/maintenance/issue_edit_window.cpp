@@ -497,6 +497,9 @@ bool FRM_銘柄修正::CheckTypedTexts() {
 // The code and the market make up the issue ID, under which its bars, lines, barriers,
 // split factors and store lines are kept: they are shown, not changed.
 bool FRM_銘柄修正::WriteIssueEdits() {
+    // An earlier apply whose COMMIT's end was not known is asked after first: saved, the entry
+    // holds what it wrote, as after any apply, before the boxes are weighed against it.
+    SettleKeptCommits(Database().DailyConnection.ConnectionString);
     IssueWorkRecord& e = Entry();
     if (Text(code_) != e.Code) {
         MsgWarn(kFixedIdMessage);
@@ -539,42 +542,40 @@ void FRM_銘柄修正::KeepInStores(const IssueWorkRecord& applied) {
     stores.ChuumokuText = ReplaceIssueValueLine(stores.ChuumokuText, applied.IssueId, watch);
 }
 
-// An apply whose COMMIT the guard could not settle, asked after before the window lets it go:
-// saved, the stores and the list follow it as after any apply; otherwise nothing of it counts.
-void FRM_銘柄修正::SettleUnsureApply() {
-    if (!unsureApply_) return;
-    const UnsureApply apply = *std::exchange(unsureApply_, std::nullopt);
-    if (SettleUnsureCommit(apply.Commit) != CommitOutcome::Committed) return;
-    KeepInStores(apply.Row);
-    SetRSALL();
-    appliedFlag_ = true;
+// An apply whose COMMIT's end is not known, once the server says it was saved: the stores, the
+// list and the window's entry follow it as after any apply, whether or not the window is still
+// open; refused, nothing of it counts.
+void FRM_銘柄修正::KeepUnsureApply(TransactionGuard& transaction) {
+    const QPointer<FRM_銘柄修正> window(this);
+    const IssueWorkRecord applied = applied_;
+    transaction.WhenKnown([window, applied] {
+        KeepInStores(applied);
+        SetRSALL();
+        // The list's watch number at once, as a job shows it; the rest at its next reading.
+        const std::string watch = applied.Watch > 0 ? std::to_string(applied.Watch) : "";
+        ApplyEditsToMainGrid({{kField注目, kListWatchColumn, watch}}, applied.IssueId);
+        if (!window) return;
+        window->appliedFlag_ = true;
+        for (IssueWorkRecord& entry : IssueSelection().IssueWorkArray)
+            if (entry.IssueId == applied.IssueId) entry = applied;
+    });
 }
 
 // Writes only the fields this window changed, and only while the row holds them as the
 // window loaded them: another PC's change in between is neither overwritten nor written
 // over. applied_ becomes the row as stored after the write.
 bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
-    // An unsure apply of another issue is settled before this one takes its place.
-    if (unsureApply_ && unsureApply_->Row.IssueId != loaded.IssueId) SettleUnsureApply();
-    // After an apply whose COMMIT's end is not known the row holds either what the window loaded
-    // or what that apply wrote: both are this window's own, and a field the user set to one
-    // of them may differ from the other, so it is written.
-    const IssueWorkRecord* own =
-        unsureApply_ && unsureApply_->Row.IssueId == loaded.IssueId ? &unsureApply_->Row : nullptr;
-    const auto differs = [&](auto member, const auto& loadedValue) {
-        return applied_.*member != loadedValue || (own && applied_.*member != own->*member);
-    };
-    const bool nameChanged = differs(&IssueWorkRecord::Name, loaded.Name);
-    const bool industryChanged = differs(&IssueWorkRecord::Industry, loaded.Industry);
-    const bool watchChanged = differs(&IssueWorkRecord::Watch, ShownWatch(loaded.Watch));
-    const bool memoChanged = differs(&IssueWorkRecord::Memo, loaded.Memo);
+    const bool nameChanged = applied_.Name != loaded.Name;
+    const bool industryChanged = applied_.Industry != loaded.Industry;
+    const bool watchChanged = applied_.Watch != ShownWatch(loaded.Watch);
+    const bool memoChanged = applied_.Memo != loaded.Memo;
     ClearEditQueue();
     if (nameChanged) QueueIssueEdit(kField銘柄名, 0, applied_.Name);
     if (industryChanged) QueueIssueEdit(kField業種コード, 0, applied_.Industry);
     if (watchChanged) QueueIssueEdit(kField注目, 0, std::to_string(applied_.Watch));
     if (memoChanged) QueueIssueEdit(kMemoField, 0, applied_.Memo);
 
-    TransactionGuard transaction(Database().DailyConnection);
+    TransactionGuard transaction(Database().DailyConnection, IssueScope::Of(loaded.IssueId));
     // A write that fails is told by the engine first, then in the program's own words, with
     // nothing held while the user reads them.
     const auto failed = [&transaction] {
@@ -582,14 +583,14 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
         MsgWarn(kUpdateFailedMessage);
         return false;
     };
+    if (transaction.WaitsForUnsure()) return false;
     if (!transaction.IsOpen()) return failed();
     RecordsetPtr row;
     if (!HoldIssueRow(loaded.IssueId, kEditableColumns, row)) return failed();
     IssueWorkRecord stored = loaded;
     if (row->RecordCount() == 1) TakeStoredFields(stored, row->Row(0));
     const auto asLoaded = [&](bool changed, auto member) {
-        return !changed || stored.*member == loaded.*member ||
-               (own && stored.*member == own->*member);
+        return !changed || stored.*member == loaded.*member;
     };
     const bool unchanged = row->RecordCount() == 1 &&
                            asLoaded(nameChanged, &IssueWorkRecord::Name) &&
@@ -601,7 +602,6 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
         MsgWarn(kChangedElsewhereMessage);
         // The window is read again: the row as it is now, or nothing when it has gone.
         loaded = stored;
-        unsureApply_.reset();
         LoadIssueFields();
         ShowTargetCaption();
         ShowIssueStored(row->RecordCount() == 1);
@@ -613,14 +613,11 @@ bool FRM_銘柄修正::StoreChangedFields(IssueWorkRecord& loaded) {
     if (!memoChanged) applied_.Memo = stored.Memo;
     const std::vector<IssueEdit>& queue = IssueEdits().EditQueue;
     if (!queue.empty() && !MakeIssueUpdateSql(queue, loaded.IssueId)) return failed();
-    if (transaction.Commit()) {
-        unsureApply_.reset();
-        return true;
-    }
+    if (transaction.Commit()) return true;
     // A COMMIT whose end the guard could not learn may have been saved: its own message says
     // so, and the program's would say that it failed.
     if (!transaction.OutcomeUnknown()) return failed();
-    unsureApply_ = UnsureApply{applied_, transaction.Unsure()};
+    KeepUnsureApply(transaction);
     return false;
 }
 
@@ -639,7 +636,10 @@ void FRM_銘柄修正::StoreEditsInSelection() {
 void FRM_銘柄修正::CloseWindow() {
     if (closing_) return;
     closing_ = true;
-    SettleUnsureApply();
+    // An apply whose COMMIT's end was not known is asked after once more: saved, the list read
+    // again below shows it. Still not known, it stays kept, and is asked after again before the
+    // next write of the daily catalog and at sign-out.
+    SettleKeptCommits(Database().DailyConnection.ConnectionString);
     for (RecordsetPtr* rs : {&marketRecordset_, &industryRecordset_, &candidateRecordset_})
         CloseRecordset(*rs);
     FinishChildDialog(appliedFlag_ ? -1 : 0, &MainFrame(), this);

@@ -6,14 +6,13 @@
 // the code and the market, which make up the issue ID, stay as they are.
 #include <QDialog>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "foundation/recordset.h"
 #include "foundation/state.h"
-#include "foundation/unsure_commit.h"
 
 class FlexGrid;
+class TransactionGuard;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -89,7 +88,7 @@ class FRM_銘柄修正 : public QDialog {
     bool WriteIssueEdits();
     bool StoreChangedFields(IssueWorkRecord& loaded);
     static void KeepInStores(const IssueWorkRecord& applied);
-    void SettleUnsureApply();
+    void KeepUnsureApply(TransactionGuard& transaction);
     bool RefreshAfterApply();
     void StoreEditsInSelection();
 
@@ -131,13 +130,6 @@ class FRM_銘柄修正 : public QDialog {
     std::string newIssueId_;
     // The entry as an apply left its row.
     IssueWorkRecord applied_;
-    // An apply whose COMMIT's end is not known: the row it left, which may have been saved, and
-    // its COMMIT, which tells when asked.
-    struct UnsureApply {
-        IssueWorkRecord Row;
-        UnsureCommit Commit;
-    };
-    std::optional<UnsureApply> unsureApply_;
     std::string mergeTargetId_;
     bool appliedFlag_ = false;
     bool applyMode_ = false;

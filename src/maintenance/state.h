@@ -7,18 +7,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <set>
 #include <string>
 
-#include "foundation/unsure_commit.h"
-
 class FRM_データ表;
-
-// A job's write of one issue whose COMMIT the transaction guard could not settle.
-struct UnsureIssueWrite {
-    UnsureCommit Commit;
-    std::string IssueId;
-};
 
 struct IssueJobState {
     // Selected issues that are not indices, counted before a deletion asks.
@@ -27,11 +19,9 @@ struct IssueJobState {
     // TXT_注目, owns the progress window by it and closes it after the job. The dialog
     // sets it when it opens.
     QPointer<QWidget> ChuumokuDialog;
-    // The watch number written last without a known end: the next job asks after it first.
-    std::optional<UnsureIssueWrite> UnsureWatch;
-    // The issue whose deletion's last COMMIT, the daily catalog's, ended unknown: a later
-    // deletion that finds it gone asks whether that was its own.
-    std::optional<UnsureIssueWrite> UnsureDeletion;
+    // Issues whose deletion's last COMMIT, the daily catalog's, the server was found to have
+    // saved after the job: a later deletion that finds one gone knows it was its own.
+    std::set<std::string> DeletedLate;
 };
 
 IssueJobState& IssueJobs();

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <optional>
-#include <utility>
 
 #include "foundation/database.h"
 #include "foundation/issue_edit_queue.h"
@@ -23,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kWatchGridColumn = 3;
+constexpr int32_t kWatchGridColumn = kListWatchColumn;
 
 // The single-issue flag: every view but the issue list shows one issue.
 bool ShowsOneIssue() {
@@ -51,15 +49,31 @@ std::string DialogNumber() {
     return box ? ChuumokuNumberText(box->text().toStdString()) : std::string();
 }
 
-// Unsure: the COMMIT's end is not known, which the user has been told; the next job asks.
+// Unsure: the COMMIT's end is not known, or the write waits for an earlier one of the issue
+// whose end is not known; the user has been told so.
 enum class Written { Committed, Failed, Interrupted, IssueGone, Unsure };
+
+// A watch number whose COMMIT's end was not known, once the server says it was saved: the store
+// and the list show the number the row holds, as after any job (another window may have
+// written the row since).
+void ShowStoredWatch(const std::string& issueId) {
+    std::string statement = "SELECT 注目 FROM TBL銘柄属性 WHERE 銘柄ID = ?";
+    RecordsetPtr row;
+    if (!ExecuteSql(Database().DailyConnection, statement, row, {issueId}) ||
+        row->RecordCount() != 1)
+        return;
+    const std::string watch = row->Text(0);
+    const std::vector<IssueEdit> shown = {
+        {kField注目, kWatchGridColumn, watch == "0" ? "" : watch}};
+    ApplyEditsToMainGrid(shown, issueId);
+}
 
 // Steps 1 to 5 for one issue: the queued watch edit written to its attribute row inside
 // the transaction, the cancel looked at, the commit, the count.
 Written WriteOneIssue(int mode, const std::string& issueId, const std::string& value) {
     // The daily catalog's transaction around the issue rolls back on every way out that did
     // not commit, a thrown error included.
-    TransactionGuard transaction(Database().DailyConnection);
+    TransactionGuard transaction(Database().DailyConnection, IssueScope::Of(issueId));
     // A write that fails is told by the engine first, then in the program's own words, with
     // nothing held while the user reads them.
     const auto failed = [&transaction] {
@@ -67,6 +81,7 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
         MsgWarn(kUpdateFailedMessage);
         return Written::Failed;
     };
+    if (transaction.WaitsForUnsure()) return Written::Unsure;
     if (!transaction.IsOpen()) return failed();
     // An UPDATE of a row that another PC deleted would change nothing and count as done.
     RecordsetPtr row;
@@ -87,34 +102,13 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
     }
     if (!transaction.Commit()) {
         if (!transaction.OutcomeUnknown()) return failed();
-        IssueJobs().UnsureWatch = UnsureIssueWrite{transaction.Unsure(), issueId};
+        transaction.WhenKnown([issueId] { ShowStoredWatch(issueId); });
         return Written::Unsure;
     }
     StepProgress(mode);
     // A cancelled number leaves the cell empty rather than showing 0.
     if (mode == kChuumokuCancel) IssueEdits().EditQueue.back().Value.clear();
     return Written::Committed;
-}
-
-// The watch number written last whose COMMIT's end was not known, asked after before the next
-// job: saved, the store and the list show the number the row holds, as after any job (another
-// window may have written the row since); refused, nothing of it counts.
-void SettleUnsureWatch() {
-    std::optional<UnsureIssueWrite>& kept = IssueJobs().UnsureWatch;
-    if (!kept) return;
-    const CommitOutcome outcome = SettleUnsureCommit(kept->Commit);
-    if (outcome == CommitOutcome::Unknown) return;
-    const std::string issueId = std::exchange(kept, std::nullopt)->IssueId;
-    if (outcome != CommitOutcome::Committed) return;
-    std::string statement = "SELECT 注目 FROM TBL銘柄属性 WHERE 銘柄ID = ?";
-    RecordsetPtr row;
-    if (!ExecuteSql(Database().DailyConnection, statement, row, {issueId}) ||
-        row->RecordCount() != 1)
-        return;
-    const std::string watch = row->Text(0);
-    ClearEditQueue();
-    QueueIssueEdit(kField注目, kWatchGridColumn, watch == "0" ? "" : watch);
-    ApplyEditsToMainGrid(IssueEdits().EditQueue, issueId);
 }
 
 ChuumokuJobEnd EndOf(Written written) {
@@ -174,7 +168,6 @@ void SetChuumokuForSelection(int mode, bool singleIssue, int32_t count) {
     const std::string value = registering ? DialogNumber() : "0";
     // The dialog let only a valid number through; without one nothing is written.
     if (value.empty()) return;
-    SettleUnsureWatch();
     QWidget* dialog = IssueJobs().ChuumokuDialog;
     QWidget* owner = registering ? dialog : static_cast<QWidget*>(&MainFrame());
     QWidget* progress = &ProgressWindow();

@@ -57,7 +57,13 @@ QtMessageSink qtSink;
 MessageSink* currentSink = &qtSink;
 thread_local MessageSink* threadSink = nullptr;
 
+thread_local int boxesShowing = 0;
+
 int ShowBox(MsgKind kind, const std::string& text, const std::string& title = {}) {
+    struct Showing {
+        Showing() { ++boxesShowing; }
+        ~Showing() { --boxesShowing; }
+    } showing;
     return (threadSink ? threadSink : currentSink)->Show(kind, text, title);
 }
 
@@ -73,6 +79,14 @@ MessageSink* SetThreadMessageSink(MessageSink* sink) {
     MessageSink* previous = threadSink;
     threadSink = sink;
     return previous;
+}
+
+bool ThreadKeepsMessages() {
+    return threadSink != nullptr;
+}
+
+bool ShowingMessage() {
+    return boxesShowing > 0;
 }
 
 std::string ApplicationTitle() {

@@ -30,6 +30,12 @@ MessageSink* SetMessageSink(MessageSink* sink);
 // removes it. A box belongs to the main thread: a worker collects its messages so that the
 // main thread shows them in their place. Returns the previous one.
 MessageSink* SetThreadMessageSink(MessageSink* sink);
+// Whether the calling thread keeps its boxes for later (a thread sink is installed): they may
+// be dropped unseen.
+bool ThreadKeepsMessages();
+// Whether a box is being shown on the calling thread: an event loop that waits meanwhile is
+// the box's, not the program's own.
+bool ShowingMessage();
 
 void MsgInfo(const std::string& text);
 void MsgWarn(const std::string& text);

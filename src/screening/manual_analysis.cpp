@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -99,23 +100,35 @@ struct SummaryCheck {
 // has run again once before it counts as failed.
 class RunWrites {
   public:
-    RunWrites() { FailureTold() = false; }
+    // The records of the run's issues so far, once the server says that a COMMIT of the run
+    // whose end it did not know was saved.
+    using LateSave = std::function<void(std::vector<ATecRecord> records)>;
+    explicit RunWrites(LateSave lateSave) : lateSave_(std::move(lateSave)) {
+        FailureTold() = false;
+    }
+    // The run writes every issue's row: it waits while a COMMIT of the daily catalog whose end
+    // is not known may still be saved, which the user has been told.
     bool Begin() {
-        transaction_.emplace(Database().DailyConnection);
+        transaction_.emplace(Database().DailyConnection, IssueScope::All());
         if (transaction_->IsOpen()) return true;
+        if (transaction_->WaitsForUnsure()) FailureTold() = true;
         TellFailure();
         return false;
     }
     bool Commit() {
         if (!transaction_) return false;
-        // A transaction given up (the session lost) has been told of; one whose connection was
-        // lost is told of as the server's rollback, which the program's words would repeat.
-        const bool tell = transaction_->IsOpen() && !ConnectionLost();
+        // A transaction given up (the session lost) has been told of.
+        const bool tell = transaction_->IsOpen();
         const bool committed = transaction_->Commit();
         // A COMMIT the server never answered and could not be asked about has been told as
         // such, once: its issues may be stored or not, so the run ends keeping the records of
-        // those known to be, and the next run writes every row again.
+        // those known to be, and the next run writes every row again. Found saved later, the
+        // records and the file follow it.
         const bool unsure = !committed && transaction_->OutcomeUnknown();
+        if (unsure)
+            transaction_->WhenKnown([lateSave = lateSave_, records = ATec().ATecTable] {
+                if (lateSave) lateSave(records);
+            });
         transaction_.reset();
         if (!committed) {
             if (unsure) FailureTold() = true;
@@ -147,9 +160,10 @@ class RunWrites {
     }
     // The program's own words on a failed write, once a run, the run ending on it. Among
     // them a transaction SQLite rolled back by itself, even on a read that had to write out
-    // the run's pages: every issue since the last commit is lost.
+    // the run's pages, or one whose server connection was lost: every issue since the last
+    // commit is lost.
     static void TellFailure() {
-        if (ConnectionLost() || std::exchange(FailureTold(), true)) return;
+        if (std::exchange(FailureTold(), true)) return;
         MsgWarn(kUpdateFailedMessage);
     }
     static void EndIssue() {
@@ -186,9 +200,7 @@ class RunWrites {
         static bool open = false;
         return open;
     }
-    static bool ConnectionLost() {
-        return TransactionConnectionLost(Database().DailyConnection.ConnectionString);
-    }
+    LateSave lateSave_;
     std::optional<TransactionGuard> transaction_;
     size_t recordsCommitted_ = 0;
     // A batch that the server ends for a deadlock with another PC's transaction runs again.
@@ -598,6 +610,13 @@ class IssueWorkers {
     // The work of issue k, waited for with the progress window live.
     IssueWork Take(size_t k) {
         HandOutTo(std::min(issues_.size(), k + window_));
+        // The session, or the server with the run's transaction, is gone and the user told: the
+        // work done ahead, whose reads may have failed with it, is not shown.
+        if (sessionLost_) {
+            IssueWork lost;
+            lost.SessionLost = true;
+            return lost;
+        }
         std::unique_lock lock(mutex_);
         while (!work_[k]) {
             lock.unlock();
@@ -860,7 +879,13 @@ class KeptTurns {
         std::vector<Turn> turns = std::move(turns_);
         turns_.clear();
         if (sent.End == BatchEnd::Refused) {
+            // A batch that found the run's transaction lost with its connection is a failed
+            // write, whose loss has been told: the run's own words follow, as for any other.
+            // A failed session check has told the user why.
+            const bool lost =
+                TransactionConnectionLost(Database().DailyConnection.ConnectionString);
             writes.Abandon();
+            if (lost) RunWrites::TellFailure();
             progress_.End = IssueEnd::Failed;
             progress_.Refused = true;
             return false;
@@ -1098,6 +1123,9 @@ bool RunManualAnalysis() {
 }
 
 bool RunAnalysisLoop(const std::string& sql, int threads) {
+    // An earlier run's COMMIT whose end was not known is asked after before anything of this
+    // run is read: found saved, the records and the file this run starts from follow it.
+    SettleKeptCommits(Database().DailyConnection.ConnectionString);
     RecordsetPtr rows;
     std::string statement = sql;
     if (!ExecuteSql(Database().DailyConnection, statement, rows)) return false;
@@ -1129,7 +1157,15 @@ bool RunAnalysisLoop(const std::string& sql, int threads) {
     ATecState earlier = std::exchange(atec, ATecState{});
     atec.ATecTable.reserve(static_cast<size_t>(run.Total));
 
-    RunWrites writes;
+    // A run whose COMMIT's end was not known, once found saved: the records and the file are
+    // those of the issues it stored, as after a run that ended there.
+    RunWrites writes([options = run.Options.Any(), previous](std::vector<ATecRecord> records) {
+        if (!options || records.empty()) return;
+        ATecState& atec = ATec();
+        atec.ATecTable = std::move(records);
+        atec.ATecCount = static_cast<int16_t>(atec.ATecTable.size());
+        WriteRunATec(previous);
+    });
     bool ok = writes.Begin() && ResetAnalysisFlags() &&
               RunTrapped([&] { run.StartDate = DateToNum(Settei().Record.UserSettei.DPC_開始); }) &&
               RunIssues(IssuesOf(*rows), run, writes, ThreadsOfRun(threads));

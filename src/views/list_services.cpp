@@ -140,6 +140,17 @@ void RegisterSelectionWindow(SelectionWindowLinks links) {
     };
 }
 
+void RemoveIssueFromList(const std::string& issueId) {
+    RunTrapped([&] {
+        FlexGrid* grid = ListServices().Links.FGR_該当銘柄;
+        if (!grid) return;
+        const std::vector<int> rows = RowsOfIssue(*grid, issueId);
+        if (rows.empty()) return;
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) grid->RemoveItem(*row);
+        SetListCountText(std::to_string(std::max(grid->Rows() - 1, 0)) + kListCountSuffix);
+    });
+}
+
 void SetListCountText(const std::string& text) {
     const SelectionWindowLinks& links = ListServices().Links;
     if (links.SetListCountText) links.SetListCountText(text);

@@ -18,6 +18,9 @@ class QWidget;
 void RegisterSelectionWindow(SelectionWindowLinks links);
 // Panel 2 of STA_Main, when a status bar is registered.
 void SetListCountText(const std::string& text);
+// The issue's rows taken out of the list, with the count: an issue found deleted after the job
+// that deleted it read the list again.
+void RemoveIssueFromList(const std::string& issueId);
 
 // The issue grid cleared to its header row: 17 columns, widths, titles, alignments.
 void SetListGridHeaders(FlexGrid& grid);

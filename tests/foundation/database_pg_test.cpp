@@ -4,49 +4,17 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QThread>
 #include <cmath>
 
 #include "foundation/database_cases.h"
 #include "foundation/postgres_driver.h"
+#include "support/halted_server.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, DatabaseRoad, testing::Values(TestEngine::Postgres));
 
 namespace {
-
-// Runs "scripts/pg halt" or "scripts/pg resume" on the test server; pg_ctl bounds its own
-// wait, and so does this one.
-bool ControlTestServer(const char* command, std::string& output) {
-    QProcess pg;
-    pg.setProcessChannelMode(QProcess::MergedChannels);
-    pg.start(QStringLiteral(KABUTO_SOURCE_DIR "/scripts/pg"), {QString::fromLatin1(command)});
-    const bool finished = pg.waitForFinished(90'000);
-    output = pg.readAll().toStdString();
-    if (!finished) pg.kill();
-    return finished && pg.exitStatus() == QProcess::NormalExit && pg.exitCode() == 0;
-}
-
-// Starts the halted test server again however the test ends, so that the tests after it
-// find their server.
-class HaltedTestServer {
-  public:
-    HaltedTestServer() { halted_ = ControlTestServer("halt", output_); }
-    ~HaltedTestServer() {
-        if (halted_) Resume();
-    }
-    bool Halted() const { return halted_; }
-    bool Resume() {
-        halted_ = !ControlTestServer("resume", output_);
-        return !halted_;
-    }
-    const std::string& Output() const { return output_; }
-
-  private:
-    bool halted_ = false;
-    std::string output_;
-};
 
 int SocketOption(int socket, int level, int name) {
     int value = -1;

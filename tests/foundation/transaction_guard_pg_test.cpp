@@ -98,3 +98,43 @@ TEST_P(TransactionGuardTest, ACommitToAStoppedServerProcessCanBeAskedAfterLater)
     EXPECT_EQ(Memo(), outcome == CommitOutcome::Committed ? "stopped" : "before");
     ExpectTheNextWriteWorks();
 }
+
+// The server goes away while a write of the guard waits: stopped ("scripts/pg halt"), or the
+// session ended by an administrator, during a statement or during the COMMIT. A statement lost
+// with its connection, or a COMMIT the server says it rolled back, is told once, in the
+// program's words; a COMMIT that a stopped server cannot be asked about is told once as not
+// known. No ROLLBACK follows a COMMIT that was sent, no box follows the first, no catalog is
+// left inside a transaction, and once the server is back the same write commits.
+TEST_P(TransactionGuardTest, AServerThatGoesAwayDuringAWriteIsToldOnce) {
+    const CatalogConnection& daily = Database().DailyConnection;
+    const CatalogConnection& monthly = Database().MonthlyConnection;
+    for (const LossCase& loss : kLossCases) {
+        SCOPED_TRACE(loss.What);
+        ASSERT_TRUE(SetMemo("before"));
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn,
+                    loss.Unknown() ? kPostgresCommitUnknownMessage : kTransactionLostMessage);
+        {
+            HeldCommit hold(daily, "TBL銘柄属性", "UPDATE", loss);
+            bool written = false;
+            bool committed = true;
+            {
+                TransactionGuard transaction({&monthly, &daily});
+                ASSERT_TRUE(transaction.IsOpen());
+                ASSERT_TRUE(
+                    Run(monthly, "UPDATE TBL月次 SET 出来高 = 出来高 WHERE 銘柄ID = ?", {id_}));
+                hold.Act([&] {
+                    written = SetMemo("lost");
+                    committed = written && transaction.Commit({&daily});
+                });
+                EXPECT_EQ(written, loss.At == HeldAt::Commit);
+                EXPECT_FALSE(committed);
+                EXPECT_EQ(transaction.OutcomeUnknown(), loss.Unknown());
+            }
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), 1u);
+        }
+        EXPECT_EQ(Memo(), "before");
+        ExpectTheNextWriteWorks();
+    }
+}

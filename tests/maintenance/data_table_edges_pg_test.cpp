@@ -284,3 +284,84 @@ TEST_P(DataTableTest, ASaveWhoseCommitEndsWhileAskedAfterIsDoneOrFailedAsAnyOthe
         EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
     }
 }
+
+// The server goes away while a save waits at its first statement or at its COMMIT: stopped, or
+// the session ended by an administrator. The loss is told once, in the program's words, and
+// the save failed as any other; a COMMIT that the stopped server cannot be asked about is told
+// once as not known. Once the server is back, the same OK stores the rows the window shows and
+// the list follows.
+TEST_P(DataTableTest, ASaveThatLosesItsServerIsToldOnceAndMadeAgain) {
+    const std::string id = kOneRowIssue;
+    const int row = ListRowOf(id);
+    for (const LossCase& loss : kLossCases) {
+        SCOPED_TRACE(loss.What);
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105", {id});
+        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?",
+            {id});
+        SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            window.CMD_Add_Click();
+            TypeValue(window, 1, kDtColClose, "530");
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            const size_t told = 1 + ExpectLossTold(sink_, loss);
+            const size_t before = sink_.Shown().size();
+            {
+                HeldCommit hold(Database().DailyConnection,
+                                loss.At == HeldAt::Commit ? "TBL日次" : "TBL銘柄属性",
+                                loss.At == HeldAt::Commit ? "INSERT" : "UPDATE", loss);
+                hold.Act([&] { window.CMD_OK_Click(); });
+                EXPECT_TRUE(sink_.AllShown());
+                EXPECT_EQ(sink_.Shown().size() - before, told);
+                EXPECT_TRUE(window.isVisible());
+            }
+            EXPECT_EQ(StoredCount(id), 1);
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            window.CMD_OK_Click();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        EXPECT_EQ(StoredRow(id, 20240106).at(3), FieldValue{530.0});
+        EXPECT_EQ(StoredSummary(id).at(1), FieldValue{530.0});
+        EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
+    }
+}
+
+// A save whose COMMIT the server holds past the program's wait, and the window closed while it
+// runs: the save stays kept. A window opened again on the issue may not save while it is not
+// known, and says so. Once the server has saved it, the next write of the daily catalog, a save
+// of another issue, brings the list to the summary it wrote.
+TEST_P(DataTableTest, AnUnsureSaveOfAClosedWindowIsKeptUntilKnown) {
+    const std::string id = kOneRowIssue;
+    const int row = ListRowOf(id);
+    Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?", {id});
+    SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
+    {
+        HeldCommit held(Database().DailyConnection, "TBL日次", "INSERT", HeldEnd::Saved,
+                        HeldFor::Long);
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            window.CMD_Add_Click();
+            TypeValue(window, 1, kDtColClose, "530");
+            SaveWithHeldCommit(window, sink_, held);
+            window.CMD_cancel_Click();
+        });
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            TypeValue(window, 1, kDtColVolume, "300");
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk)
+                .Expect(MsgKind::Warn, kDtSaveUnsure);
+            window.CMD_OK_Click();
+            EXPECT_TRUE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+    }
+    ASSERT_EQ(StoredCount(id), 2);
+    EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "510");
+    WithIssueTable(kLongIssue, [&](FRM_データ表& window) {
+        TypeValue(window, 1, kDtColVolume, "5000");
+        sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+        window.CMD_OK_Click();
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_TRUE(sink_.AllShown());
+    EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
+    EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 7), "20");
+}

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "foundation/postgres_driver.h"
+#include "foundation/startup.h"
+#include "foundation/text_stores.h"
 #include "issue_edit_window_edges_cases.h"
 #include "support/held_commit.h"
 
@@ -127,4 +129,105 @@ TEST_P(HeldApply, TheStoresFollowAHeldApplyOnceItIsKnownToBeSaved) {
             EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), saved ? "33" : watch);
         }
     }
+}
+
+// The server goes away while an apply waits at its first statement or at its COMMIT: stopped,
+// or the session ended by an administrator. The loss is told once, in the program's words, and
+// the apply failed as any other; a COMMIT that the stopped server cannot be asked about is told
+// once as not known. Once the server is back, the same 適用 stores the memo, and the store
+// follows.
+TEST_P(HeldApply, AnApplyThatLosesItsServerIsToldOnceAndMadeAgain) {
+    int row = 5;
+    for (const LossCase& loss : kLossCases) {
+        SCOPED_TRACE(loss.What);
+        const std::string id = IdOfRow(row);
+        ASSERT_NE(Open(row, row), nullptr);
+        ++row;
+        const std::string memo = FindMemo(id);
+        Type("TXT_メモ", "失われた後");
+        ScriptedSink sink;
+        const size_t told = ExpectLossTold(sink, loss);
+        {
+            HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "UPDATE", loss);
+            hold.Act([] { Press("CMD_適用"); });
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), told);
+        }
+        EXPECT_NE(Stored(id)[4], "失われた後");
+        EXPECT_EQ(FindMemo(id), memo);
+        Press("CMD_適用");
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(Stored(id)[4], "失われた後");
+        EXPECT_EQ(FindMemo(id), "失われた後");
+        Press("CMD_cancel");
+        EXPECT_EQ(IssueEditWindow(), nullptr);
+    }
+}
+
+// 閉じる while the server still runs the COMMIT of an apply whose end the window could not
+// learn: the window closes without a word, and the apply stays kept. Once the server has saved
+// it, the next write of the daily catalog, a watch-number job on another issue, or the sign-out
+// brings the memo and the watch number to the stores and the list, as after any apply.
+TEST_P(HeldApply, AnApplyStillRunningWhenTheWindowClosesIsKeptUntilKnown) {
+    const bool signOut[] = {false, true};
+    int row = 5;
+    for (const bool atSignOut : signOut) {
+        SCOPED_TRACE(atSignOut ? "at sign-out" : "at the next write");
+        const std::string id = IdOfRow(row);
+        const std::string other = IdOfRow(row + 1);
+        row += 2;
+        const std::string memo = FindMemo(id);
+        ASSERT_NE(Open(RowOfIssue(id), RowOfIssue(id)), nullptr);
+        Type("TXT_メモ", "閉じた後");
+        SetWatch(true, "33");
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        const std::unique_ptr<HeldCommit> hold = HoldNextCommit(HeldEnd::Saved, HeldFor::Long);
+        hold->Act([] {
+            Press("CMD_適用");
+            Press("CMD_cancel");
+        });
+        EXPECT_EQ(IssueEditWindow(), nullptr);
+        EXPECT_EQ(FindMemo(id), memo) << "not yet known";
+        hold->End();
+        ASSERT_EQ(Stored(id)[4], "閉じた後");
+        if (atSignOut) {
+            Shutdown();
+            EXPECT_TRUE(sink.AllShown());
+            TextStores().MemoText = GetMemo();
+            TextStores().ChuumokuText = GetChuumoku();
+            EXPECT_EQ(FindMemo(id), "閉じた後");
+            EXPECT_EQ(FindChuumoku(id), "33");
+            return;
+        }
+        WatchJobDone(sink, other, "2");
+        EXPECT_EQ(FindMemo(id), "閉じた後");
+        EXPECT_EQ(FindChuumoku(id), "33");
+        EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), "33");
+    }
+}
+
+// While the server still runs the COMMIT of an unsure apply, another write of the same issue,
+// from another window, waits for it and says so; once it is known, the write goes in.
+TEST_P(HeldApply, AWriteOfAnIssueWaitsWhileItsUnsureApplyIsNotKnown) {
+    const std::string id = IdOfRow(5);
+    ASSERT_NE(Open(5, 5), nullptr);
+    Type("TXT_メモ", "一度目");
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+    const std::unique_ptr<HeldCommit> hold = HoldNextCommit(HeldEnd::Saved, HeldFor::Long);
+    hold->Act([] { Press("CMD_適用"); });
+    Press("CMD_cancel");
+    SelectRows(5, 5);
+    sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？")
+        .Expect(MsgKind::Warn, kUnsureWriteMessage);
+    RegisterWatchNumber("7");
+    EXPECT_TRUE(sink.AllShown());
+    hold->End();
+    EXPECT_NE(Stored(id)[1], "7");
+    WatchJobDone(sink, id, "7");
+    EXPECT_EQ(Stored(id)[1], "7");
+    EXPECT_EQ(Stored(id)[4], "一度目");
+    EXPECT_EQ(FindMemo(id), "一度目");
+    EXPECT_EQ(FindChuumoku(id), "7");
 }

@@ -127,6 +127,22 @@ class IssueJobsTest : public testing::TestWithParam<TestEngine> {
         IssueJobs().ChuumokuDialog = nullptr;
     }
 
+    // A job on one issue that does its work: the question, the job's end, nothing more.
+    static void WatchJobDone(ScriptedSink& sink, const std::string& id, const char* number) {
+        SelectRows(RowOfIssue(id), RowOfIssue(id));
+        sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？")
+            .Expect(MsgKind::Info, kJobDoneMessage);
+        RegisterWatchNumber(number);
+        EXPECT_TRUE(sink.AllShown());
+    }
+    static void DeletionDone(ScriptedSink& sink, const std::string& id) {
+        SelectRows(RowOfIssue(id), RowOfIssue(id));
+        sink.Expect(MsgKind::OkCancel, "1銘柄を削除しますか？")
+            .Expect(MsgKind::Info, kJobDoneMessage);
+        Selection().Routines.DeleteSelectedIssues();
+        EXPECT_TRUE(sink.AllShown());
+    }
+
     // Presses the progress window's cancel button once `done` issues have been counted:
     // the job sees it at the next issue. The texts of line 2 are recorded as they change.
     void CancelAfter(int32_t done) {

@@ -57,11 +57,7 @@ TEST_P(HeldJobCommit, AHeldWatchNumberReachesTheStoreOnceItIsKnownToBeSaved) {
         }
         EXPECT_EQ(StoredWatch(id), saved ? "33" : stored);
         // The next job, on another issue, first asks how the unsure one ended.
-        SelectRows(RowOfIssue(next), RowOfIssue(next));
-        sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？")
-            .Expect(MsgKind::Info, kJobDoneMessage);
-        RegisterWatchNumber("2");
-        EXPECT_TRUE(sink.AllShown());
+        WatchJobDone(sink, next, "2");
         EXPECT_EQ(FindChuumoku(id), saved ? "33" : shown);
         EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), saved ? "33" : shown);
         EXPECT_EQ(FindChuumoku(next), "2");
@@ -116,17 +112,125 @@ TEST_P(HeldJobCommit, AHeldDeletionCountsOnlyOnceItsLastCommitIsKnownToBeSaved) 
             EXPECT_EQ(counts[4] == 0, weeklyGone);
             EXPECT_EQ(counts[5] == 0, monthlyGone);
             EXPECT_EQ(RowOfIssue(id) == -1, saved && settled);
-            if (RowOfIssue(id) != -1) {
-                SelectRows(RowOfIssue(id), RowOfIssue(id));
-                sink.Expect(MsgKind::OkCancel, "1銘柄を削除しますか？")
-                    .Expect(MsgKind::Info, kJobDoneMessage);
-                Selection().Routines.DeleteSelectedIssues();
-                EXPECT_TRUE(sink.AllShown());
-            }
+            if (RowOfIssue(id) != -1) DeletionDone(sink, id);
             EXPECT_EQ(RowCounts(id), std::vector<int64_t>(6, 0));
             EXPECT_EQ(RowOfIssue(id), -1);
         }
     }
+}
+
+// The server goes away while a job's issue waits at its first statement or at its COMMIT:
+// stopped, or the session ended by an administrator. The loss is told once, in the program's
+// words, and the job stops as on any failed write; a COMMIT that the stopped server cannot be
+// asked about is told once as not known. Once the server is back, the same job does its work.
+TEST_P(HeldJobCommit, AWatchNumberThatLosesItsServerIsToldOnceAndMadeAgain) {
+    int row = 5;
+    for (const LossCase& loss : kLossCases) {
+        SCOPED_TRACE(loss.What);
+        const std::string id = IdOfRow(row++);
+        const std::string shown = FindChuumoku(id);
+        SelectRows(RowOfIssue(id), RowOfIssue(id));
+        ScriptedSink sink;
+        sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？");
+        const size_t told = 1 + ExpectLossTold(sink, loss);
+        {
+            HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "UPDATE", loss);
+            hold.Act([] { RegisterWatchNumber("33"); });
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), told);
+        }
+        EXPECT_NE(StoredWatch(id), "33");
+        EXPECT_EQ(FindChuumoku(id), shown);
+        WatchJobDone(sink, id, "33");
+        EXPECT_EQ(StoredWatch(id), "33");
+        EXPECT_EQ(FindChuumoku(id), "33");
+        EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), "33");
+    }
+}
+
+// The same for a deletion, which writes three catalogs: the loss at the attribute row's
+// statement, the first, or at the daily catalog's COMMIT, the last. The issue stays listed, and
+// the same deletion, once the server is back, deletes it whole.
+TEST_P(HeldJobCommit, ADeletionThatLosesItsServerIsToldOnceAndMadeAgain) {
+    int row = 5;
+    for (const LossCase& loss : kLossCases) {
+        SCOPED_TRACE(loss.What);
+        const std::string id = IdOfRow(row++);
+        const std::vector<int64_t> before = RowCounts(id);
+        SelectRows(RowOfIssue(id), RowOfIssue(id));
+        ScriptedSink sink;
+        sink.Expect(MsgKind::OkCancel, "1銘柄を削除しますか？");
+        const size_t told = 1 + ExpectLossTold(sink, loss);
+        {
+            HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "DELETE", loss);
+            hold.Act([] { Selection().Routines.DeleteSelectedIssues(); });
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), told);
+        }
+        EXPECT_EQ(RowCounts(id).at(0), before.at(0));
+        ASSERT_NE(RowOfIssue(id), -1);
+        DeletionDone(sink, id);
+        EXPECT_EQ(RowCounts(id), std::vector<int64_t>(6, 0));
+        EXPECT_EQ(RowOfIssue(id), -1);
+    }
+}
+
+// Two watch-number jobs in a row, on two issues, whose COMMITs the server holds past the
+// program's wait: both are kept. While the first is not known, a job on its issue waits for it
+// and says so. Once the server has saved both, the next job, on a third issue, brings both
+// numbers to the store and the list.
+TEST_P(HeldJobCommit, TwoUnsureWatchJobsInARowAreBothKeptUntilKnown) {
+    const std::string first = IdOfRow(5);
+    const std::string second = IdOfRow(6);
+    const std::string third = IdOfRow(7);
+    ScriptedSink sink;
+    {
+        HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "UPDATE", HeldEnd::Saved,
+                        HeldFor::Long);
+        const std::pair<std::string, const char*> jobs[] = {{first, "33"}, {second, "34"}};
+        for (const auto& [id, number] : jobs) {
+            SelectRows(RowOfIssue(id), RowOfIssue(id));
+            sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？")
+                .Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+            hold.Act([number = number] { RegisterWatchNumber(number); });
+            EXPECT_TRUE(sink.AllShown());
+        }
+        SelectRows(RowOfIssue(first), RowOfIssue(first));
+        sink.Expect(MsgKind::OkCancel, "1銘柄を注目登録しますか？")
+            .Expect(MsgKind::Warn, kUnsureWriteMessage);
+        RegisterWatchNumber("35");
+        EXPECT_TRUE(sink.AllShown());
+    }
+    EXPECT_EQ(StoredWatch(first), "33");
+    EXPECT_EQ(StoredWatch(second), "34");
+    WatchJobDone(sink, third, "2");
+    for (const auto& [id, number] : {std::pair{first, "33"}, {second, "34"}, {third, "2"}}) {
+        EXPECT_EQ(FindChuumoku(id), number) << id;
+        EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), number) << id;
+    }
+}
+
+// A deletion whose daily catalog's COMMIT the server holds past the program's wait: the issue
+// stays listed. Once the server has saved it, the next write of the daily catalog, a job on
+// another issue, takes it out of the list, as the deletion itself would have.
+TEST_P(HeldJobCommit, AnUnsureDeletionLeavesTheListOnceKnownSaved) {
+    const std::string id = IdOfRow(5);
+    const std::string other = IdOfRow(6);
+    ScriptedSink sink;
+    SelectRows(RowOfIssue(id), RowOfIssue(id));
+    sink.Expect(MsgKind::OkCancel, "1銘柄を削除しますか？")
+        .Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+    {
+        HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "DELETE", HeldEnd::Saved,
+                        HeldFor::Long);
+        hold.Act([] { Selection().Routines.DeleteSelectedIssues(); });
+        EXPECT_TRUE(sink.AllShown());
+    }
+    ASSERT_NE(RowOfIssue(id), -1);
+    EXPECT_EQ(RowCounts(id), std::vector<int64_t>(6, 0));
+    WatchJobDone(sink, other, "2");
+    EXPECT_EQ(RowOfIssue(id), -1);
+    EXPECT_EQ(FindChuumoku(other), "2");
 }
 
 }  // namespace

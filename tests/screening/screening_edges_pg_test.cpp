@@ -16,6 +16,7 @@
 #include "screening_edges_cases.h"
 #include "support/few_slots.h"
 #include "support/fresh_state.h"
+#include "support/halted_server.h"
 #include "support/held_commit.h"
 #include "support/modal.h"
 #include "support/other_pc.h"
@@ -278,7 +279,7 @@ TEST_P(ScreeningEdgesTest, ARunGoesOnWithTheConnectionsTheServerGrants) {
 
 // The server process of the run's writes stops answering partway: the run ends, and the user
 // hears of it once, in the program's language, however many statements the lost transaction
-// refuses after it.
+// refuses after it, and then the run's own line, as for any failed write.
 TEST_P(ScreeningEdgesTest, AServerThatStopsAnsweringIsToldOnce) {
     const struct ShortAnswerLimit {
         ShortAnswerLimit() { PostgresAnswerLimit() = std::chrono::milliseconds(1500); }
@@ -293,12 +294,13 @@ TEST_P(ScreeningEdgesTest, AServerThatStopsAnsweringIsToldOnce) {
     });
     std::string sql;
     ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
-    sink_.Expect(MsgKind::Warn, kTransactionLostMessage);
+    sink_.Expect(MsgKind::Warn, kTransactionLostMessage)
+        .Expect(MsgKind::Warn, kUpdateFailedMessage);
     // Workers read the issues, so that only the run's writes wait on the stopped process.
     EXPECT_FALSE(RunAnalysisLoop(sql, 4));
     EXPECT_TRUE(stopped && stopped->Stopped());
     EXPECT_TRUE(sink_.AllShown());
-    EXPECT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(sink_.Shown().size(), 2u);
     EXPECT_EQ(std::string(kTransactionLostMessage).find_first_of("abcdefghijklmnopqrstuvwxyz"),
               std::string::npos);
 }
@@ -361,4 +363,94 @@ TEST_P(ScreeningEdgesTest, ARunWhoseCommitWasHeldEndsAsTheServerEndedIt) {
         }
         EXPECT_TRUE(ParseATec(ATecBytes()) == ATec().ATecTable);
     }
+}
+
+// The server goes away while the run waits at its first write or at a COMMIT: stopped, or the
+// session ended by an administrator. The loss is told once, in the program's words, and the
+// run's own line follows, as for any failed write; nothing more is sent, and no later session
+// check tells it again. A COMMIT that the stopped server cannot be asked about is told once as
+// not known. The earlier records stay, in memory and in the file; once the server is back, the
+// same run analyses every issue.
+TEST_P(ScreeningEdgesTest, ARunThatLosesItsServerIsToldOnceAndMadeAgain) {
+    for (const LossCase& loss : kLossCases) {
+        SCOPED_TRACE(loss.What);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<ATecRecord> earlier = EarlierResults();
+        const std::string earlierBytes = ATecBytes();
+        ScriptedSink sink;
+        const size_t told = ExpectLossTold(sink, loss);
+        {
+            HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "UPDATE", loss);
+            hold.Act([&] { EXPECT_FALSE(RunManualAnalysis()); });
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), told);
+        }
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), std::vector<std::string>{});
+        EXPECT_TRUE(ATec().ATecTable == earlier);
+        EXPECT_TRUE(ATecBytes() == earlierBytes);
+        EXPECT_TRUE(RunManualAnalysis());
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), Ids());
+        EXPECT_EQ(RecordIds(ATec().ATecTable), Ids());
+    }
+}
+
+// The server stopped partway through a run whose workers read ahead, as a restart or an
+// update stops it: the run ends, and the user hears of it once, in the program's words, and
+// then the run's own line; neither the workers' next issue nor the turns kept to be sent
+// together ask the stopped server anything more. Once the server is back, the run goes through.
+TEST_P(ScreeningEdgesTest, AServerStoppedPartwayThroughARunIsToldOnce) {
+    std::string sql;
+    ASSERT_TRUE(MakeAnalysisIssueSql(Settei().Record.ManualSettei, sql));
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        std::optional<HaltedTestServer> server;
+        const QObject user;
+        QObject::connect(ProgressWindow().Bar(), &QProgressBar::valueChanged, &user, [&](int done) {
+            if (done == 5 && !server) server.emplace();
+        });
+        ScriptedSink sink;
+        sink.Expect(MsgKind::Warn, kTransactionLostMessage)
+            .Expect(MsgKind::Warn, kUpdateFailedMessage);
+        EXPECT_FALSE(RunAnalysisLoop(sql, threads));
+        ASSERT_TRUE(server && server->Halted()) << (server ? server->Output() : "");
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(sink.Shown().size(), 2u);
+        ASSERT_TRUE(server->Resume()) << server->Output();
+        QObject::disconnect(ProgressWindow().Bar(), nullptr, &user, nullptr);
+        EXPECT_TRUE(RunAnalysisLoop(sql, threads));
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"), Ids());
+    }
+}
+
+// The run's COMMIT held past the program's wait, and then saved by the server: the run keeps
+// the earlier records meanwhile. The next write of the daily catalog, from any window, learns
+// that it was saved: the records and the file become the run's, as after a run that stored
+// them. A run meanwhile waits for it, and says so.
+TEST_P(ScreeningEdgesTest, ARunWhoseCommitIsFoundSavedLaterLeavesItsRecords) {
+    const std::vector<ATecRecord> earlier = EarlierResults();
+    const std::string earlierBytes = ATecBytes();
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage)
+        .Expect(MsgKind::Warn, kUnsureWriteMessage);
+    {
+        HeldCommit hold(Database().DailyConnection, "TBL銘柄属性", "UPDATE", HeldEnd::Saved,
+                        HeldFor::Long);
+        hold.Act([&] { EXPECT_FALSE(RunManualAnalysis()); });
+        EXPECT_TRUE(ATec().ATecTable == earlier);
+        EXPECT_TRUE(ATecBytes() == earlierBytes);
+        EXPECT_FALSE(RunManualAnalysis());
+        EXPECT_TRUE(sink.AllShown());
+    }
+    EXPECT_TRUE(ATec().ATecTable == earlier);
+    {
+        TransactionGuard next(Database().DailyConnection);
+        ASSERT_TRUE(next.IsOpen());
+        EXPECT_TRUE(next.Commit());
+    }
+    EXPECT_EQ(RecordIds(ATec().ATecTable), Ids());
+    EXPECT_TRUE(ParseATec(ATecBytes()) == ATec().ATecTable);
+    EXPECT_TRUE(sink.AllShown());
 }
