@@ -219,10 +219,7 @@ TEST_P(DataTableTest, TheListFollowsASaveWhoseCommitGotNoAnswer) {
         [](FRM_データ表& w) { TypeValue(w, 2, kDtColVolume, "200"); },
     };
     for (const auto& user : between) {
-        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105", {id});
-        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?",
-            {id});
-        SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
+        ResetOneRowIssue(row);
         SelectionWindow().Grid().SetTextMatrix(row, 7, "5");
         HeldCommit held(Database().DailyConnection, "TBL日次", "INSERT", HeldEnd::Saved,
                         HeldFor::Long);
@@ -255,10 +252,7 @@ TEST_P(DataTableTest, ASaveWhoseCommitEndsWhileAskedAfterIsDoneOrFailedAsAnyOthe
         if (held.For != HeldFor::Briefly) continue;
         SCOPED_TRACE(held.What);
         const bool refused = held.End == HeldEnd::Refused;
-        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105", {id});
-        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?",
-            {id});
-        SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
+        ResetOneRowIssue(row);
         HeldCommit hold(Database().DailyConnection, "TBL日次", "INSERT", held);
         WithIssueTable(id, [&](FRM_データ表& window) {
             window.CMD_Add_Click();
@@ -279,9 +273,7 @@ TEST_P(DataTableTest, ASaveWhoseCommitEndsWhileAskedAfterIsDoneOrFailedAsAnyOthe
             EXPECT_FALSE(window.isVisible());
         });
         EXPECT_TRUE(sink_.AllShown());
-        EXPECT_EQ(StoredRow(id, 20240106).at(3), FieldValue{530.0});
-        EXPECT_EQ(StoredSummary(id).at(1), FieldValue{530.0});
-        EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
+        ExpectOneRowIssueClosedAt530(row);
     }
 }
 
@@ -295,10 +287,7 @@ TEST_P(DataTableTest, ASaveThatLosesItsServerIsToldOnceAndMadeAgain) {
     const int row = ListRowOf(id);
     for (const LossCase& loss : kLossCases) {
         SCOPED_TRACE(loss.What);
-        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105", {id});
-        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?",
-            {id});
-        SelectionWindow().Grid().SetTextMatrix(row, 6, "510");
+        ResetOneRowIssue(row);
         WithIssueTable(id, [&](FRM_データ表& window) {
             window.CMD_Add_Click();
             TypeValue(window, 1, kDtColClose, "530");
@@ -320,9 +309,7 @@ TEST_P(DataTableTest, ASaveThatLosesItsServerIsToldOnceAndMadeAgain) {
             EXPECT_FALSE(window.isVisible());
         });
         EXPECT_TRUE(sink_.AllShown());
-        EXPECT_EQ(StoredRow(id, 20240106).at(3), FieldValue{530.0});
-        EXPECT_EQ(StoredSummary(id).at(1), FieldValue{530.0});
-        EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
+        ExpectOneRowIssueClosedAt530(row);
     }
 }
 

@@ -112,6 +112,21 @@ class DataTableTest : public ::testing::TestWithParam<TestEngine> {
             if (!IsNull(value)) value = FieldNumber(value);
         return row;
     }
+    // The one-row issue back to its single day as set up, in the catalog and in its list row.
+    void ResetOneRowIssue(int listRow) {
+        const std::string id = kOneRowIssue;
+        Run("DELETE FROM TBL日次 WHERE 銘柄ID = ? AND 日付 > 20240105", {id});
+        Run("UPDATE TBL銘柄属性 SET 最終日 = 20240105, 株価 = 510, 前日比 = 5 WHERE 銘柄ID = ?",
+            {id});
+        SelectionWindow().Grid().SetTextMatrix(listRow, 6, "510");
+    }
+    // The one-row issue's close of 530 added on 2024/01/06 is stored, summed up and listed.
+    void ExpectOneRowIssueClosedAt530(int listRow) {
+        const std::string id = kOneRowIssue;
+        EXPECT_EQ(StoredRow(id, 20240106).at(3), FieldValue{530.0});
+        EXPECT_EQ(StoredSummary(id).at(1), FieldValue{530.0});
+        EXPECT_EQ(SelectionWindow().Grid().TextMatrix(listRow, 6), "530");
+    }
     static int32_t DateNumber(const QDate& day) {
         return day.year() * 10000 + day.month() * 100 + day.day();
     }
