@@ -96,6 +96,12 @@ std::error_code CopyWhole(const std::string& path, const std::string& copy) {
     if (!failed) {
         const int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || fsync(fd) != 0) failed.assign(errno, std::generic_category());
+        // A copy that goes back in place of the file is the file's user's, as the file was.
+        struct stat original {};
+        if (fd >= 0 && stat(path.c_str(), &original) == 0 &&
+            fchown(fd, original.st_uid, original.st_gid) != 0) {
+            // Only root gives a file away; anyone else copies only their own files.
+        }
         if (fd >= 0) close(fd);
     }
     if (!failed && rename(part.c_str(), copy.c_str()) != 0)

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -108,14 +107,20 @@ unsigned CatalogFileMode(const std::string& catalog) {
 // its rows are about to be written anew.
 bool EnsureSqliteCatalog(const std::string& prefix, const std::string& catalog,
                          std::string& error) {
-    QDir().mkpath(QString::fromStdString(SqliteFolder(prefix)));
+    std::string unmade;
+    MakeFolders(SqliteFolder(prefix), unmade);
     const std::string file = SqliteCatalogFile(prefix, catalog);
     const unsigned mode = CatalogFileMode(catalog);
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const bool made = fd >= 0;
+    if (!made && errno == EEXIST) fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot create " + file + ": " + std::strerror(errno);
         return false;
     }
+    // Root making the catalogs in a user's folder makes them the user's, as every new file
+    // of the folder; the engine gives their journals the catalog's owner.
+    if (made) GiveToFolderOwner(fd, file);
     const bool ownerOnly = (mode & 077) == 0;
     const bool narrowed = !ownerOnly || fchmod(fd, mode) == 0;
     if (!narrowed) error = "cannot restrict " + file + ": " + std::strerror(errno);

@@ -43,7 +43,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 #include <cerrno>
 #include <charconv>
@@ -63,6 +62,7 @@
 #include "install_undo.h"
 #include "installation.h"
 #include "platform/app_path.h"
+#include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/file_errors.h"
 #include "platform/message_box.h"
@@ -370,6 +370,22 @@ int RefuseUnkeptPrefix(const std::string& prefix, const std::vector<std::string>
     return at == std::string::npos ? 0 : RefuseCharacter(prefix, at);
 }
 
+// A catalog the user made read-only is never written, as no file the user protected is: the
+// command that would write it is refused before it changes anything, naming it (exit status
+// 2, as for a command line the tool cannot take). A server's catalogs are its own to refuse.
+int RefuseReadOnlyCatalogs(const std::string& prefix, const std::vector<std::string>& catalogs) {
+    if (EngineOf(prefix) != SqlEngine::Sqlite) return 0;
+    for (const std::string& catalog : catalogs) {
+        const std::string file =
+            std::filesystem::path(SqliteCatalogFile(prefix, catalog)).lexically_normal();
+        if (!IsReadOnlyFile(file)) continue;
+        Fail(file + ": " + kErrPermissionDenied +
+             " the catalog is read-only and is not written; nothing was changed");
+        return 2;
+    }
+    return 0;
+}
+
 // The files of the command's folder named, as paths.
 std::vector<std::string> FolderFiles(const Invocation& call, std::vector<const char*> names) {
     std::vector<std::string> paths;
@@ -380,6 +396,7 @@ std::vector<std::string> FolderFiles(const Invocation& call, std::vector<const c
 int Create(const Invocation& call, const std::string& prefix, InstallUndo& undo,
            const std::vector<std::string>& values = {}) {
     if (int status = RefuseUnkeptPrefix(prefix, values)) return status;
+    if (int status = RefuseReadOnlyCatalogs(prefix, InstallationCatalogs())) return status;
     if (EngineOf(prefix) == SqlEngine::Postgres) CancelOnStop(prefix);
     if (!call.replace) {
         if (int status = RefuseCatalogsInUse(prefix)) return status;
@@ -429,6 +446,7 @@ int RunCreatePostgres(const Invocation& call, InstallUndo& undo) {
 int RunUser(const Invocation& call, InstallUndo&) {
     std::string prefix;
     if (!ReadPrefix(prefix)) return Fail("cannot read settei2.ini");
+    if (int status = RefuseReadOnlyCatalogs(prefix, {kUserCatalog})) return status;
     if (EngineOf(prefix) == SqlEngine::Postgres) CancelOnStop(prefix);
     std::string password;
     if (!ArgumentOrPassword(call, 1, "password of " + call.args[0], password))
@@ -456,6 +474,9 @@ int RefuseMarketThere(const Invocation& call, const std::string& prefix) {
 int RunMarket(const Invocation& call, InstallUndo& undo) {
     std::string prefix;
     if (!ReadPrefix(prefix)) return Fail("cannot read settei2.ini");
+    const std::vector<std::string> catalogs = InstallationCatalogs();
+    if (int status = RefuseReadOnlyCatalogs(prefix, {catalogs.begin(), catalogs.begin() + 3}))
+        return status;
     const bool sqlite = EngineOf(prefix) == SqlEngine::Sqlite;
     if (!sqlite) CancelOnStop(prefix);
     MarketSpec size{static_cast<int>(call.numbers[0]), static_cast<int>(call.numbers[1])};
@@ -467,7 +488,6 @@ int RunMarket(const Invocation& call, InstallUndo& undo) {
     if (!undo.KeepFiles(FolderFiles(call, {kSetteiFileName, kATecFileName}), error))
         return Fail(error);
     if (sqlite) {
-        const std::vector<std::string> catalogs = InstallationCatalogs();
         if (!undo.CopyCatalogs(prefix, {catalogs.begin(), catalogs.begin() + 3}, error))
             return Fail("cannot keep a copy of the catalogs before the market goes in: " + error);
     } else if (!undo.NoteMarket(prefix, error)) {
@@ -500,7 +520,8 @@ const CommandShape kCommands[] = {
 // A folder the command can write its files into; checked before any catalog is touched,
 // so that a command that cannot finish leaves the catalogs as they were.
 int CheckFolder(const std::string& folder, bool make) {
-    if (make) QDir().mkpath(QString::fromStdString(folder));
+    std::string unmade;
+    if (make) MakeFolders(folder, unmade);
     struct stat st {};
     if (stat(folder.c_str(), &st) == 0 && access(folder.c_str(), W_OK | X_OK) == 0) return 0;
     return Fail(folder + ": " + FileErrorText(errno, folder));

@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "platform/file_errors.h"
@@ -96,23 +95,26 @@ void LockedFolder::Sync() const {
 
 void LockedFolder::Remove(const char* last) {
     if (fd_ < 0) return;
-    QDir folder(QString::fromStdString(path_));
-    const QString kept = last ? QString::fromUtf8(last) : QString();
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                       QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == kept) continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            unlink(entry.filePath().toStdString().c_str());
+    // The folder's own bytes: it may lie in a folder whose name is not UTF-8.
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const std::string kept = last ? last : "";
+    for (fs::directory_iterator it(path_, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (it->path().filename() == kept) continue;
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
     }
-    folder.removeRecursively();
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
     Release();
 }
 
 bool FolderIsEmpty(const std::string& folder) {
-    return QDir(QString::fromStdString(folder))
-        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // One that cannot be read lists nothing, as one that is empty.
+    std::error_code failed;
+    const bool empty = std::filesystem::is_empty(folder, failed);
+    return empty || failed;
 }
 
 std::vector<std::string> FoldersNamedAs(const std::string& parent, const std::string& prefix) {

@@ -1,9 +1,9 @@
 #include "foundation/sqlite_driver.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/app_path.h"
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 #include "platform/number_format.h"
 
@@ -27,12 +28,23 @@ bool SetUpSqliteConnection(const ConnectionFields& fields, const std::string& ca
     const std::string file = folder + catalog + ".sqlite3";
     // Opening a missing SQLite file would create an empty catalog and hide the fault. A
     // folder moved away or a file removed is told as any file the program cannot find.
-    if (!QFileInfo::exists(QString::fromStdString(file))) {
-        error = FileErrorText(ENOENT, file);
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) {
+        error = FileErrorText(errno, file);
         return false;
     }
-    db.setDatabaseName(QString::fromStdString(file));
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    // Anything but a file (a FIFO, a device) is the user's: the engine's read of it would wait
+    // for a writer, or never end.
+    if (!S_ISREG(st.st_mode)) {
+        error = kErrPathFileAccess;
+        return false;
+    }
+    db.setDatabaseName(QtFileName(file));
+    // A catalog the user made read-only is never written, as no file the user protected is:
+    // opened read-only, every write to it is refused in the file error's words.
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    if (IsReadOnlyFile(file)) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
     return true;
 }
 
@@ -247,6 +259,7 @@ namespace {
 // words of the file errors; "" when both look writable.
 std::string WhyNotWritable(const std::string& file) {
     if (file.empty()) return {};
+    if (IsReadOnlyFile(file)) return kErrPermissionDenied;
     if (access(file.c_str(), W_OK) != 0) return FileErrorText(errno, file);
     const std::string folder = file.substr(0, file.find_last_of('/') + 1);
     if (!folder.empty() && access(folder.c_str(), W_OK | X_OK) != 0)

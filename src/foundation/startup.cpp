@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
@@ -159,7 +158,7 @@ std::string MailDataFolder() {
 InstanceLock TakeInstanceLock(LockFailure* failure) {
     auto& lock = HeldLock();
     if (lock) return InstanceLock::Taken;
-    auto candidate = std::make_unique<QLockFile>(QString::fromStdString(InstanceLockPath()));
+    auto candidate = std::make_unique<QLockFile>(QtFileName(InstanceLockPath()));
     // The lock names the process that holds it: a lock left by a copy that died is taken
     // over at once, and the lock of a running copy never goes stale with age.
     candidate->setStaleLockTime(0);
@@ -188,7 +187,8 @@ void RemoveInterruptedWrites() {
 }
 
 void MakeMailDataFolder() {
-    QDir().mkpath(QString::fromStdString(MailDataFolder()));
+    std::string error;
+    MakeFolders(MailDataFolder(), error);
 }
 
 void LoadSavedSignIn() {

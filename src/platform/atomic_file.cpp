@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -65,45 +66,98 @@ bool FollowLinks(std::string path, std::string& target, std::string& error) {
         std::string link(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
         if (length <= 0) {
-            error = FileErrorText(length < 0 ? errno : ENOENT, path);
+            error = NamingFile(FileErrorText(length < 0 ? errno : ENOENT, path), path);
             return false;
         }
         link.resize(static_cast<size_t>(length));
         path = link.front() == '/' ? link : FolderOf(path) + link;
     }
-    error = FileErrorText(ELOOP, path);
+    error = NamingFile(FileErrorText(ELOOP, path), path);
     return false;
 }
 
-// False, with the permission error, when target is a file the user made read-only: one
-// without any write bit, which holds for root too, or one this process may not write. The
-// rename would replace it all the same, as the folder allows, and the new file would keep
-// its bits: what the user protected would be gone without a word. A missing target, or
-// one that is no regular file (the rename fails on its own), may be replaced.
-bool MayReplace(const std::string& target, std::string& error) {
+bool ReadOnlyFile(const std::string& file, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 &&
+                                        (errno == EACCES || errno == EPERM));
+}
+
+// False, with the refusal naming path, when target is not the program's to replace: a file
+// the user made read-only (one without any write bit, which holds for root too, or one this
+// process may not write), which the rename would replace all the same, as the folder allows;
+// or anything but a regular file (a FIFO, a socket, a device, a folder), which is the
+// user's: a rename over a device node would put a file in its place. A missing target may be
+// made.
+bool MayReplace(const std::string& path, const std::string& target, std::string& error) {
     struct stat st {};
-    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    const bool readOnly =
-        (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
-                                     (errno == EACCES || errno == EPERM));
-    if (!readOnly) return true;
-    error = FileErrorText(EACCES, target);
+    if (stat(target.c_str(), &st) != 0) return true;
+    if (!S_ISREG(st.st_mode)) {
+        error = NamingFile(kErrPathFileAccess, path);
+        return false;
+    }
+    if (!ReadOnlyFile(target, st)) return true;
+    error = NamingFile(kErrPermissionDenied, path);
     return false;
 }
 
-// The file a write lands in (a link followed), refused when the user made it read-only.
+// The file a write lands in (a link followed), refused when it is not the program's to
+// replace.
 bool ReplaceableTarget(const std::string& path, std::string& target, std::string& error) {
-    return FollowLinks(path, target, error) && MayReplace(target, error);
+    return FollowLinks(path, target, error) && MayReplace(path, target, error);
+}
+
+// The mask that the system takes from the bits of a new file (the umask), read from the
+// process's status: umask(2) reads it only by setting it, which a file that another thread
+// makes at that moment would meet. The usual 022 where it cannot be read.
+unsigned CreationMask() {
+    std::string status;
+    std::string error;
+    constexpr std::string_view kField = "\nUmask:";
+    const size_t at = ReadRegularFile("/proc/self/status", status, error) ? status.find(kField)
+                                                                          : std::string::npos;
+    if (at == std::string::npos) return 022;
+    return std::strtoul(status.c_str() + at + kField.size(), nullptr, 8) & 0777;
 }
 
 // The permission bits the new file gets: those of the file it replaces, so that a rewrite
-// neither opens a file the user closed nor closes one the user shared.
+// neither opens a file the user closed nor closes one the user shared; a new file gets mode
+// less the umask, as any file the user's programs make.
 unsigned ModeFor(const std::string& target, unsigned mode) {
     struct stat st {};
-    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return mode;
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return mode & ~CreationMask();
     const unsigned kept = st.st_mode & 0777;
     const bool ownerOnly = (mode & 077) == 0;
     return ownerOnly ? kept & ~077u : kept;
+}
+
+// The owner and group of folder, when they are another user's than this process's.
+bool OtherOwnersFolder(const std::string& folder, struct stat& st) {
+    return stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && st.st_uid != geteuid();
+}
+
+// Gives the file open on fd, which is to stand at target, the owner and group it should have.
+// The file it replaces keeps its owner and group: root rewriting a user's file (a program run
+// with sudo, the tool filling the user's installation) would otherwise take it over, and the
+// user's next write would be refused. A new file in another user's folder goes to the
+// folder's owner and group, so that root's run leaves the user files the user can read and
+// replace. Only root may give a file away, and a group only to a member of it: elsewhere
+// the file stays the writer's.
+void GiveOwner(int fd, const std::string& target) {
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        GiveToFolderOwner(fd, target);
+        return;
+    }
+    struct stat own {};
+    if (fstat(fd, &own) == 0 && own.st_uid == st.st_uid && own.st_gid == st.st_gid) return;
+    if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, -1, st.st_gid) != 0) {
+        // Not a member of the file's group either: the file stays the writer's.
+    }
+}
+
+// Makes the temporary file's owner and bits those of a file written at target.
+bool SettleTemporary(int fd, const std::string& target, unsigned mode) {
+    GiveOwner(fd, target);
+    return fchmod(fd, ModeFor(target, mode)) == 0;
 }
 
 // The injected fault: after how many bytes the writes fail, and with which errno (0: none).
@@ -128,15 +182,16 @@ ssize_t WriteSome(int fd, const char* data, size_t size, size_t written) {
     return write(fd, data, std::min(size, fault.AfterBytes - written));
 }
 
-// Gives the temporary file its bits and bytes and closes it; the descriptor is closed on
-// every path.
-bool FillAndClose(int fd, std::string_view bytes, unsigned mode, std::string& error) {
+// Gives the temporary file its owner, bits and bytes for target and closes it; the
+// descriptor is closed on every path.
+bool FillAndClose(int fd, const std::string& target, std::string_view bytes, unsigned mode,
+                  std::string& error) {
     auto fail = [&](int code) {
         error = FileErrorText(code);
         close(fd);
         return false;
     };
-    if (fchmod(fd, mode) != 0) return fail(errno);
+    if (!SettleTemporary(fd, target, mode)) return fail(errno);
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = WriteSome(fd, bytes.data() + written, bytes.size() - written, written);
@@ -232,7 +287,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = FileErrorText(errno, target);
         return false;
     }
-    if (!FillAndClose(fd, bytes, ModeFor(target, mode), error)) {
+    if (!FillAndClose(fd, target, bytes, mode, error)) {
         unlink(temp.c_str());
         return false;
     }
@@ -270,7 +325,7 @@ bool CommitTemporary(const std::string& temp, const std::string& path, std::stri
         return false;
     }
     const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && fchmod(fd, ModeFor(target, 0644)) == 0 && fsync(fd) == 0;
+    const bool synced = fd >= 0 && SettleTemporary(fd, target, kNewFileMode) && fsync(fd) == 0;
     if (!synced) error = FileErrorText(errno, path);
     if (fd >= 0) close(fd);
     if (!synced) {
@@ -355,12 +410,13 @@ std::string KeepUnderFreeName(const std::string& path, std::string& error) {
             return {};
         }
         // The name is claimed before it is written, so no backup is ever replaced.
-        const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             error = FileErrorText(errno, backup);
             return {};
         }
+        GiveToFolderOwner(fd, backup);
         close(fd);
         if (!WriteFileAtomically(backup, bytes, error)) {
             unlink(backup.c_str());
@@ -386,5 +442,43 @@ std::string SetAsideIfNotRegular(const std::string& path) {
 
 bool FileExists(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0;
+    return stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && ReadOnlyFile(path, st);
+}
+
+void GiveToFolderOwner(int fd, const std::string& path) {
+    struct stat folder {};
+    if (OtherOwnersFolder(FolderOf(path), folder) &&
+        fchown(fd, folder.st_uid, folder.st_gid) != 0) {
+        // Only root may give a file away: anyone else's file stays theirs.
+    }
+}
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+    int failure = 0;
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (mkdir(part.c_str(), 0777) == 0) {
+            const int fd = open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                GiveToFolderOwner(fd, part);
+                close(fd);
+            }
+        } else if (errno != EEXIST) {
+            failure = errno;
+        }
+        if (end == std::string::npos || end + 1 == folder.size()) break;
+    }
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) {
+        error = FileErrorText(failure != 0 ? failure : errno, folder);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) return true;
+    error = FileErrorText(ENOTDIR, folder);
+    return false;
 }

@@ -5,22 +5,29 @@
 #include <string>
 #include <string_view>
 
-// Writes bytes to path atomically. A file made new gets mode as its permission bits; a file
-// replaced keeps its own, except that a file written owner-only (a mode without group or
-// other bits: the files that hold credentials) never keeps group or other access. A path
-// that is a symbolic link is written through to its target and stays a link. The folder
-// is synced after the rename, so the new name survives a power loss. Returns false and
+// The bits a new file is made with before the umask is taken from them.
+inline constexpr unsigned kNewFileMode = 0666;
+
+// Writes bytes to path atomically. A file made new gets mode less the umask as its
+// permission bits; a file replaced keeps its own, except that a file written owner-only (a
+// mode without group or other bits: the files that hold credentials) never keeps group or
+// other access. A file replaced keeps its owner and group, and a new file in a folder of
+// another user goes to the folder's owner and group, where the system allows it (to root).
+// A path that is a symbolic link is written through to its target and stays a link. The
+// folder is synced after the rename, so the new name survives a power loss. Returns false and
 // sets error on failure: the old file stays, unless only the folder's sync failed (an I/O
 // error), which leaves the new file in place.
-// A file the user made read-only (the target, when path is a link) is never replaced: one
-// without any write bit, which holds for root too, or one this process may not write. The
-// write fails with the permission error and the file keeps its bytes.
+// Only a regular file, or a missing one, is written (the target, when path is a link): a file
+// the user made read-only (one without any write bit, which holds for root too, or one this
+// process may not write) is refused with the permission error, and anything else in its place
+// (a FIFO, a socket, a device, a folder) with the invalid path's, each naming path; what
+// stands there is left as it is.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
-                         unsigned mode = 0644);
+                         unsigned mode = kNewFileMode);
 
-// Deletes the file at path, unless the user made it read-only (the target, when path is a
-// link), which it keeps as WriteFileAtomically does: false with the permission error then,
-// or with the error of a deletion that failed. A missing file counts as deleted.
+// Deletes the file at path, unless WriteFileAtomically would not replace it (the target,
+// when path is a link), which it keeps: false with that refusal then, or with the error of a
+// deletion that failed. A missing file counts as deleted.
 bool RemoveFileUnlessProtected(const std::string& path, std::string& error);
 
 // For a file written as it arrives: a new empty temporary file beside path (beside its
@@ -29,8 +36,9 @@ bool RemoveFileUnlessProtected(const std::string& path, std::string& error);
 // WriteFileAtomically would not replace gets none.
 std::string MakeTemporaryBeside(const std::string& path, std::string& error);
 // Puts the written temporary file in place of path as WriteFileAtomically does: with the
-// bits of the file it replaces, synced, renamed, the folder synced; a file the user made
-// read-only meanwhile is not replaced. The temporary file is gone afterwards in every case.
+// owner and bits of the file it replaces (those of a new file otherwise), synced, renamed,
+// the folder synced; a file that may not be replaced meanwhile is not. The temporary file is
+// gone afterwards in every case.
 bool CommitTemporary(const std::string& temp, const std::string& path, std::string& error);
 
 // A test's stand-in for a full disk: the writes of the temporary file after its first
@@ -67,4 +75,19 @@ std::string KeptFileNote(const std::string& path, const std::string& keptName);
 // regular or missing file.
 std::string SetAsideIfNotRegular(const std::string& path);
 
+// Whether anything stands at path for a reader: false only when nothing does. A link that
+// leads nowhere counts as missing, a link loop as there, so that its read tells it.
 bool FileExists(const std::string& path);
+
+// Whether the file at path is one the user made read-only: without any write bit, which holds
+// for root too, or one this process may not write. False for a missing file.
+bool IsReadOnlyFile(const std::string& path);
+
+// Makes folder and the folders above it that are missing; a folder made in another user's
+// folder goes to that user, as WriteFileAtomically's new files do. False and error (the
+// file error's words) when a folder cannot be made or is not one.
+bool MakeFolders(const std::string& folder, std::string& error);
+// For a file that another writer has just made at path, open on fd (a print, a catalog): it
+// goes to its folder's owner and group when they are another user's, as WriteFileAtomically's
+// new files do.
+void GiveToFolderOwner(int fd, const std::string& path);

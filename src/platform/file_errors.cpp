@@ -43,3 +43,7 @@ std::string FileErrorText(int code, const std::string& path) {
         if (number == code) return text;
     return kErrPathFileAccess;
 }
+
+std::string NamingFile(const std::string& words, const std::string& path) {
+    return words + "「" + path + "」";
+}

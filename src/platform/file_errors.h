@@ -16,3 +16,7 @@ inline constexpr const char* kErrFileExists = "既に同名のファイルが存
 // in a missing folder reads as a path not found; a number the table does not name reads
 // as a failed access to the path, the description that fits any.
 std::string FileErrorText(int code, const std::string& path = {});
+// A refusal's words followed by the path of the file refused, in 「」: the words alone do not
+// say which of the program's files the user is to look at (one reached through a link, or
+// one that another user's run left behind).
+std::string NamingFile(const std::string& words, const std::string& path);

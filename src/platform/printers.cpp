@@ -1,18 +1,19 @@
 #include "platform/printers.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/app_path.h"
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 
 namespace {
@@ -61,6 +62,20 @@ std::string WhyFileCannotBeWritten(const std::string& path) {
     return {};
 }
 
+// The number N of a name "print-N.pdf" (N from 1 to 999999999, without leading zeros);
+// 0 for any other name.
+int PrintNumber(const std::string& name) {
+    constexpr std::string_view kHead = "print-", kTail = ".pdf";
+    if (name.size() <= kHead.size() + kTail.size() || !name.starts_with(kHead) ||
+        !name.ends_with(kTail))
+        return 0;
+    const std::string digits = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+    if (digits.size() > 9 || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(digits);
+}
+
 InstalledPrinters PlatformPrinters() {
     InstalledPrinters list;
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
@@ -81,13 +96,14 @@ void SetPrinterSource(std::function<InstalledPrinters()> source) {
 }
 
 std::string NextPdfPrintFile() {
-    const QDir folder(QString::fromStdString(AppPath()));
-    static const QRegularExpression numbered(QStringLiteral("^print-([1-9][0-9]{0,8})\\.pdf$"));
-    int highest = folder.exists(QString::fromUtf8(kPdfPrintFileName)) ? 1 : 0;
-    for (const QString& name : folder.entryList({QStringLiteral("print-*.pdf")}, QDir::Files)) {
-        const QRegularExpressionMatch match = numbered.match(name);
-        if (match.hasMatch()) highest = std::max(highest, match.captured(1).toInt());
-    }
+    // Any entry of a print's name takes it, whatever it is: a FIFO taken for free would hold
+    // the print's engine waiting at its open, and a link would be written through.
+    struct stat st {};
+    int highest = lstat((AppPath() + kPdfPrintFileName).c_str(), &st) == 0 ? 1 : 0;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(AppPath(), failed), end; !failed && it != end;
+         it.increment(failed))
+        highest = std::max(highest, PrintNumber(it->path().filename().string()));
     if (highest == 0) return AppPath() + kPdfPrintFileName;
     return AppPath() + "print-" + std::to_string(highest + 1) + ".pdf";
 }
@@ -100,7 +116,7 @@ void SelectPrinter(QPrinter& printer, const std::string& name) {
         return;
     }
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(AppPath() + kPdfPrintFileName));
+    printer.setOutputFileName(QtFileName(AppPath() + kPdfPrintFileName));
 }
 
 std::string WhyPrinterCannotBegin(QPaintDevice* device) {
@@ -119,7 +135,15 @@ bool FinishPrintedDocument(QPrinter& printer, bool ended, std::string& error) {
         return ended;
     }
     const std::string path = printer.outputFileName().toStdString();
-    if (ended && EndsWithPdfTrailer(path)) return true;
+    if (ended && EndsWithPdfTrailer(path)) {
+        // A print is a new file of the folder: root's print in a user's folder is the user's.
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            GiveToFolderOwner(fd, path);
+            close(fd);
+        }
+        return true;
+    }
     error = ended ? WhyCutShort(path) : kErrDeviceIo;
     std::remove(path.c_str());
     return false;

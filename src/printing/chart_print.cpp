@@ -70,7 +70,7 @@ class ChartDocument {
     ChartDocument() : printer_(CurrentPrinter()) {
         // A file of its own: an earlier job's print is never written over.
         if (printer_.outputFormat() == QPrinter::PdfFormat)
-            printer_.setOutputFileName(QString::fromStdString(NextPdfPrintFile()));
+            printer_.setOutputFileName(QtFileName(NextPdfPrintFile()));
         printer_.setFullPage(true);
     }
     ~ChartDocument() { Abort(); }

@@ -45,7 +45,7 @@ class PrinterListPage final : public ListPage {
         if (printer_.outputFormat() == QPrinter::PdfFormat) {
             // Each copy is a document of its own, so each needs a file of its own, and no
             // file of an earlier job is written over.
-            printer_.setOutputFileName(QString::fromStdString(NextPdfPrintFile()));
+            printer_.setOutputFileName(QtFileName(NextPdfPrintFile()));
         }
         // The chart pages print on the whole sheet through the same printer; a list's
         // origin is the corner of the printable area.

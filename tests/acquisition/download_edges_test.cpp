@@ -243,7 +243,8 @@ TEST_F(ArchiveEdgesTest, AnEarlierArchiveTheUserProtectedIsKeptAndEndsTheRun) {
     std::ofstream(earlier, std::ios::binary) << "kept by the user";
     ASSERT_EQ(chmod(earlier.c_str(), 0444), 0);
     SignInWatch signIn;
-    sink.Expect(MsgKind::Warn, kErrPermissionDenied).Expect(MsgKind::Info, kInterrupted);
+    sink.Expect(MsgKind::Warn, std::string(kErrPermissionDenied) + "「" + earlier + "」")
+        .Expect(MsgKind::Info, kInterrupted);
     Run();
     EXPECT_EQ(signIn.Opened(), 0);
     EXPECT_EQ(server.Requests(), Lines{Get("datalist.txt")});

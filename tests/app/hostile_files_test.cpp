@@ -1,19 +1,28 @@
-// ctest-labels: app faults
+// ctest-labels: app faults edges
 // Every file the program reads is read only when it is a regular file: a FIFO or a folder
 // in its place is that file's read failure, reported at once, and kept under a free name
-// so that the next save neither fails on it nor replaces it.
+// so that the next save neither fails on it nor replaces it. A device that never ends is
+// not read, and a link loop is told at the read, not taken for a missing file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "foundation/connection_registry.h"
+#include "foundation/database.h"
 #include "foundation/error_texts.h"
+#include "foundation/settei2_file.h"
 #include "foundation/settings.h"
 #include "foundation/state.h"
 #include "foundation/text_stores.h"
+#include "installation.h"
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
+#include "portfolio/news_file.h"
 #include "portfolio/portfolio_file.h"
 #include "screening/atec_file.h"
 #include "screening/state.h"
@@ -102,6 +111,99 @@ TEST_F(HostileFiles, TheSettingsTheStoresAndTheAnalysisFileAreNotWaitedFor) {
     std::string bytes;
     EXPECT_FALSE(ReadWholeFile(MakeFifo("series.txt"), bytes));
     EXPECT_TRUE(sink.AllShown());
+}
+
+// Keeps every box shown, answering OK: the readers differ in what they show after the read.
+class KeptBoxes : public MessageSink {
+  public:
+    KeptBoxes() : previous_(SetMessageSink(this)) {}
+    ~KeptBoxes() override { SetMessageSink(previous_); }
+    int Show(MsgKind, const std::string& text, const std::string&) override {
+        shown += text + "\n";
+        return kAnswerOk;
+    }
+    std::string shown;
+
+  private:
+    MessageSink* previous_;
+};
+
+// Every reader of a program file, with a FIFO, a device that never ends (a zero device of
+// the test's own) and a link loop in its place: each read ends at once and tells the user in
+// the file error's words.
+TEST(HostileReads, EveryReaderTellsWhatStandsInTheFilesPlaceAtOnce) {
+    alarm(60);
+    TempAppFolder folder;
+    const std::string zeros = folder.File("zeros");
+    ASSERT_EQ(mknod(zeros.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    const struct {
+        const char* file;
+        // Reads it; the words a caller got back, where it gets them rather than a box.
+        std::function<std::string()> read;
+    } readers[] = {
+        {kSetteiFileName,
+         [] {
+             LogonPair logon;
+             LoadSettei(logon);
+             return std::string();
+         }},
+        {kPfFileName,
+         [] {
+             LoadPfFile();
+             return std::string();
+         }},
+        {kNewsFileName,
+         [] {
+             LoadNewsFile();
+             return std::string();
+         }},
+        {"memo.ini", [] { return GetMemo(); }},
+        {kATecFileName,
+         [] {
+             LoadATec();
+             return std::string();
+         }},
+        {"settei2.ini",
+         [] {
+             std::string prefix;
+             ReadSettei2(prefix);
+             return std::string();
+         }},
+        {"daily.sqlite3",
+         [] {
+             std::string error;
+             EXPECT_FALSE(RunCatalogSql(CatalogConnectionString(SqlitePrefix(AppPath()), "daily"),
+                                        "SELECT 1", {}, nullptr, error));
+             DisconnectAllCatalogs();
+             return error;
+         }},
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        const char* words;
+    } things[] = {
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
+         kErrPathFileAccess},
+        {"a link to a device of zeros",
+         [&zeros](const std::string& path) { return symlink(zeros.c_str(), path.c_str()) == 0; },
+         kErrPathFileAccess},
+        {"a link loop",
+         [](const std::string& path) { return symlink(path.c_str(), path.c_str()) == 0; },
+         kErrPathNotFound},
+    };
+    for (const auto& reader : readers) {
+        for (const auto& thing : things) {
+            SCOPED_TRACE(std::string(reader.file) + ", " + thing.what);
+            const std::string path = folder.File(reader.file);
+            ASSERT_TRUE(thing.make(path));
+            KeptBoxes boxes;
+            const std::string told = reader.read() + boxes.shown;
+            EXPECT_NE(told.find(thing.words), std::string::npos) << told;
+            for (const std::string& name : {path, path + ".bak"}) unlink(name.c_str());
+        }
+    }
+    alarm(0);
 }
 
 }  // namespace

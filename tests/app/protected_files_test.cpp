@@ -1,9 +1,12 @@
 // ctest-labels: app edges
 // Every file the program writes, made read-only by the user or reached through a link to a
-// read-only file: the write is refused, told once in the file error's words where the writer
-// tells its failures, and the file keeps its bytes and its bits; what was to be written stays
-// in memory, and no temporary file is left. A print never writes over an earlier file, so a
-// read-only one is simply left as it is.
+// read-only file: the write is refused, told once in the file error's words naming the file
+// where the writer tells its failures, and the file keeps its bytes and its bits; what was to
+// be written stays in memory, and no temporary file is left. A FIFO, a socket or a link to a
+// device in a file's place is refused the same way, in the invalid path's words, and left as
+// it is. Written by root in a user's folder, every file is the user's, a new one with 0666
+// less the umask. A print never writes over an earlier file, so a read-only one is simply
+// left as it is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "acquisition/archive_extraction.h"
+#include "foundation/database.h"
 #include "foundation/settei2_file.h"
 #include "foundation/settings.h"
 #include "foundation/signin.h"
@@ -38,6 +42,7 @@
 #include "screening/manual_analysis.h"
 #include "screening/state.h"
 #include "screening/user_settings_window.h"
+#include "support/acting_user.h"
 #include "support/file_facts.h"
 #include "support/zip_fixture.h"
 #include "views/logon_window.h"
@@ -65,11 +70,19 @@ struct Writer {
     std::string file;  // in the program's folder
     // Before the file is there: the data to be written, the windows open.
     std::function<void()> arrange;
-    // Expects the refusal's messages, has the file written, and checks what stays in memory.
-    std::function<void()> write;
+    // Has the file written, and checks what stays in memory: the write is refused in the words
+    // given, told once, or goes through without a word when they are empty.
+    std::function<void(const std::string& refusal)> write;
     // After the case: windows closed.
     std::function<void()> close = [] {};
+    bool ownerOnly = false;   // the file holds credentials
+    bool readsFirst = false;  // the writer reads the file before it writes it
 };
+
+// The words of a refusal of the program's file name.
+std::string Refusal(const char* words, const std::string& name) {
+    return std::string(words) + "「" + AppPath() + name + "」";
+}
 
 class ProtectedFilesTest : public ListPrintFixture {
   protected:
@@ -103,26 +116,32 @@ class ProtectedFilesTest : public ListPrintFixture {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->findChild<QRadioButton*>(QString::fromUtf8(choice))->setChecked(true);
     }
-    // OK in the settings window: the file's error once, the window open with the choice on.
-    void OkInSettingsWindow(QDialog& window, const char* choice) {
-        sink.Expect(MsgKind::Warn, kErrPermissionDenied);
+    // OK in the settings window: the file's error once, the window open with the choice on;
+    // or, without a refusal, the window closed.
+    void OkInSettingsWindow(QDialog& window, const char* choice, const std::string& refusal) {
+        if (!refusal.empty()) sink.Expect(MsgKind::Warn, refusal);
         window.findChild<QPushButton*>(QStringLiteral("CMD_OK"))->click();
-        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.isVisible(), !refusal.empty());
         EXPECT_TRUE(window.findChild<QRadioButton*>(QString::fromUtf8(choice))->isChecked());
     }
-};
+    // A refusal, expected as a message box when there is one.
+    void ExpectRefusal(const std::string& refusal) {
+        if (!refusal.empty()) sink.Expect(MsgKind::Warn, refusal);
+    }
+    // Every file the program writes, each with the data it writes and the windows it is
+    // written from.
+    std::vector<Writer> Writers();
 
-TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(kElsewhere))));
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("install"))));
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(std::string(kElsewhere) + "install"))));
     std::unique_ptr<QDialog> window;
     std::unique_ptr<FRM_Logon> logon;
+    std::vector<ATecRecord> records;
+    std::string sql;
+    const std::vector<ATecRecord> earlierRecords = {{"1301011", -1, 0, 0, 2, 3}};
+};
+
+std::vector<Writer> ProtectedFilesTest::Writers() {
     const PfEntry entry{"7203011", 1, 450, 0, 0, 20240105};
     const std::string news = "1301 一部 銘柄1301 の新しいニュース\r\n";
-    std::string sql;
-    std::vector<ATecRecord> records;
-    const std::vector<ATecRecord> earlierRecords = {{"1301011", -1, 0, 0, 2, 3}};
     const std::string archive = Path("S20240105.zip");
     MakeZip(archive, {{"S20240105.txt", "the day's S member\r\n"}});
 
@@ -142,12 +161,12 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
     for (const auto& store : stores) {
         const std::string file = store.file;
         writers.push_back({store.file, file, [store] { TextStores().*store.text = store.value; },
-                           [file, store] {
+                           [file, store](const std::string& refusal) {
                                const std::vector<UnkeptStore> unkept = WriteStoresBack();
-                               EXPECT_EQ(unkept.size(), 1u);
+                               EXPECT_EQ(unkept.size(), refusal.empty() ? 0u : 1u);
                                for (const UnkeptStore& store : unkept) {
                                    EXPECT_NE(store.What.find(file), std::string::npos);
-                                   EXPECT_EQ(store.Why, kErrPermissionDenied);
+                                   EXPECT_EQ(store.Why, refusal);
                                }
                                EXPECT_EQ(TextStores().*store.text, store.value);
                            }});
@@ -155,10 +174,12 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
     const std::vector<Writer> others = {
         {"Settei.ini, at OK in ﾕｰｻﾞｰ設定", kSetteiFileName,
          [&] { OpenSettingsWindow<FRM_ユーザ設定>(window, "OPT_指定"); },
-         [&] { OkInSettingsWindow(*window, "OPT_指定"); }, [&] { window.reset(); }},
+         [&](const std::string& refusal) { OkInSettingsWindow(*window, "OPT_指定", refusal); },
+         [&] { window.reset(); }, true},
         {"Settei.ini, at OK in 鈎足判定ｵﾌﾟｼｮﾝ", kSetteiFileName,
          [&] { OpenSettingsWindow<FRM_鈎判設定>(window, "OPT_Not長線"); },
-         [&] { OkInSettingsWindow(*window, "OPT_Not長線"); }, [&] { window.reset(); }},
+         [&](const std::string& refusal) { OkInSettingsWindow(*window, "OPT_Not長線", refusal); },
+         [&] { window.reset(); }, true},
         {"Settei.ini, at OK in the sign-in window with 保存 on", kSetteiFileName,
          [&] {
              Signin().LogonInfo = {"saved", "savedpw"};
@@ -167,32 +188,33 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
              logon->findChild<QLineEdit*>("TXT_UID")->setText(QStringLiteral("typed"));
              logon->findChild<QLineEdit*>("TXT_UPW")->setText(QStringLiteral("typedpw"));
          },
-         [&] {
-             sink.Expect(MsgKind::Warn, kErrPermissionDenied);
+         [&](const std::string& refusal) {
+             ExpectRefusal(refusal);
              logon->findChild<QPushButton*>("CMD_OK")->click();
-             EXPECT_TRUE(logon->isVisible());
-             EXPECT_EQ(Signin().LogonInfo.UserId, "saved") << "no pair kept that was not saved";
+             EXPECT_EQ(logon->isVisible(), !refusal.empty());
+             EXPECT_EQ(Signin().LogonInfo.UserId, refusal.empty() ? "typed" : "saved")
+                 << "no pair kept that was not saved";
          },
-         [&] { logon.reset(); }},
+         [&] { logon.reset(); }, true},
         {"PF.txt", kPfFileName,
-         [&] {
+         [entry] {
              Portfolio().PfLists[0] = {entry};
              Portfolio().PfCounts[0] = 1;
          },
-         [&] {
-             sink.Expect(MsgKind::Warn, kErrPermissionDenied);
-             EXPECT_FALSE(SavePfFile());
+         [this, entry](const std::string& refusal) {
+             ExpectRefusal(refusal);
+             EXPECT_EQ(SavePfFile(), refusal.empty());
              EXPECT_EQ(Portfolio().PfCounts[0], 1);
              for (const PfEntry& kept : Portfolio().PfLists[0]) EXPECT_EQ(kept.Code, entry.Code);
          }},
         {"News.txt", kNewsFileName,
-         [&] {
+         [news] {
              News().LatestDataDate = 20240105;
              News().NewsText = news;
          },
-         [&] {
-             sink.Expect(MsgKind::Warn, kErrPermissionDenied);
-             EXPECT_FALSE(SaveNewsFile());
+         [this, news](const std::string& refusal) {
+             ExpectRefusal(refusal);
+             EXPECT_EQ(SaveNewsFile(), refusal.empty());
              EXPECT_EQ(News().NewsText, news);
          }},
         {"ATec.dat, at the end of an analysis run", kATecFileName,
@@ -203,32 +225,43 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
              ATec() = ATecState{};
              ATec().ATecTable = earlierRecords;
          },
-         [&] {
-             sink.Expect(MsgKind::Warn, kErrPermissionDenied);
-             EXPECT_FALSE(RunAnalysisLoop(sql, 1));
-             EXPECT_EQ(ATec().ATecTable, earlierRecords)
-                 << "the earlier records stay for the search";
-         }},
+         [&](const std::string& refusal) {
+             ExpectRefusal(refusal);
+             EXPECT_EQ(RunAnalysisLoop(sql, 1), refusal.empty());
+             if (!refusal.empty())
+                 EXPECT_EQ(ATec().ATecTable, earlierRecords)
+                     << "the earlier records stay for the search";
+         },
+         [] {}, false, true},
         {"ATec.dat, saved whole", kATecFileName,
          [&] {
              records = {{"1302011", 0, -1, 0, 4, 5}};
          },
-         [&] {
-             sink.Expect(MsgKind::Warn, kErrPermissionDenied);
-             EXPECT_FALSE(SaveATec(records));
+         [&](const std::string& refusal) {
+             ExpectRefusal(refusal);
+             EXPECT_EQ(SaveATec(records), refusal.empty());
          }},
         {"a member of a mail-data archive", "S20240105.txt", [] {},
-         [&] { EXPECT_LT(UnzipArchive(archive, AppPath(), "S20240105.txt"), 0); }},
-        {"settei2.ini, by the installation tool", std::string("install/") + kSettei2FileName, [] {},
-         [&] {
-             std::string error;
-             EXPECT_FALSE(WriteSettei2(Path("install/"), market.Prefix(), error));
-             EXPECT_EQ(error, kErrPermissionDenied);
+         [archive](const std::string& refusal) {
+             EXPECT_EQ(UnzipArchive(archive, AppPath(), "S20240105.txt") >= 0, refusal.empty());
          }},
+        {"settei2.ini, by the installation tool", std::string("install/") + kSettei2FileName, [] {},
+         [this](const std::string& refusal) {
+             std::string error;
+             EXPECT_EQ(WriteSettei2(Path("install/"), market.Prefix(), error), refusal.empty());
+             EXPECT_EQ(error, refusal);
+         },
+         [] {}, true},
     };
     writers.insert(writers.end(), others.begin(), others.end());
+    return writers;
+}
 
-    for (const Writer& w : writers) {
+TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(kElsewhere))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("install"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(std::string(kElsewhere) + "install"))));
+    for (const Writer& w : Writers()) {
         for (const Protection& p : kProtections) {
             SCOPED_TRACE(std::string(w.name) + ", " + p.what);
             Remove(w.file);
@@ -236,7 +269,7 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
             ASSERT_FALSE(HasFatalFailure());
             Protect(w.file, p);
             ASSERT_FALSE(HasFatalFailure());
-            w.write();
+            w.write(Refusal(kErrPermissionDenied, w.file));
             EXPECT_TRUE(sink.AllShown());
             const std::string file = p.link ? Path(kElsewhere + w.file) : Path(w.file);
             EXPECT_EQ(BytesOf(file), kBefore);
@@ -249,6 +282,101 @@ TEST_F(ProtectedFilesTest, NoFileTheUserProtectedIsReplaced) {
     }
 }
 
+// A FIFO, a socket or a device in a file's place, or a link to one, is the user's: every
+// writer refuses it in the invalid path's words, naming the file, told once, and leaves it
+// as it is. (A writer that reads the file first meets it at the read, which the tests of
+// hostile files cover.)
+TEST_F(ProtectedFilesTest, AnythingButAFileInAFilesPlaceIsLeftAsItIs) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("install"))));
+    // A device node of the test's own, of the kind of /dev/null.
+    const std::string device = Path("null-device");
+    ASSERT_TRUE(MakeDevice(device));
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        mode_t type;
+    } things[] = {
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; },
+         S_IFIFO},
+        {"a socket", MakeSocket, S_IFSOCK},
+        {"a link to a device",
+         [device](const std::string& path) { return symlink(device.c_str(), path.c_str()) == 0; },
+         S_IFCHR},
+    };
+    for (const Writer& w : Writers()) {
+        if (w.readsFirst) continue;
+        for (const auto& thing : things) {
+            SCOPED_TRACE(std::string(w.name) + ", " + thing.what);
+            const std::string path = Path(w.file);
+            unlink(path.c_str());
+            w.arrange();
+            ASSERT_FALSE(HasFatalFailure());
+            if (!thing.make(path)) {
+                std::printf("skipped: %s (cannot be made here)\n", thing.what);
+                w.close();
+                continue;
+            }
+            w.write(Refusal(kErrPathFileAccess, w.file));
+            EXPECT_TRUE(sink.AllShown());
+            struct stat st {};
+            EXPECT_EQ(stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, thing.type) << "what stands there is left as it is";
+            EXPECT_EQ(RemoveStaleTemporaryFiles(AppPath()), 0) << "no temporary file stays";
+            w.close();
+            unlink(path.c_str());
+        }
+    }
+    struct stat st {};
+    EXPECT_EQ(stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still one";
+}
+
+// Root writing the program's files in a user's folder (a program started with sudo): a new
+// file is the folder's user's, with 0666 less the umask (0600 less it for credentials); a
+// file replaced keeps its owner and bits, and the user's own next write goes through.
+TEST_F(ProtectedFilesTest, RootsWritesLeaveEveryFileTheUsers) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("install"))));
+    // The user's installation: the folder and its catalogs are the user's.
+    ASSERT_TRUE(GiveToOtherUser(AppPath()));
+    ASSERT_TRUE(GiveToOtherUser(Path("install")));
+    for (const char* catalog : {kDailyCatalog, kWeeklyCatalog, kMonthlyCatalog})
+        ASSERT_TRUE(GiveToOtherUser(SqliteCatalogFile(market.Prefix(), PriceCatalogName(catalog))));
+    ASSERT_TRUE(GiveToOtherUser(SqliteCatalogFile(market.Prefix(), kUserCatalog)));
+    const std::vector<Writer> writers = Writers();
+    const mode_t umaskBefore = umask(077);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string path = Path(w.file);
+        unlink(path.c_str());
+        w.arrange();
+        ASSERT_FALSE(HasFatalFailure());
+        w.write("");
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(OwnerOf(path), OtherUser()) << "a new file";
+        EXPECT_EQ(ModeOf(path), 0600u) << "a new file under umask 077";
+        w.close();
+        // The user's own file, with bits of the user's choosing.
+        ASSERT_EQ(chmod(path.c_str(), w.ownerOnly ? 0600 : 0640), 0);
+        w.arrange();
+        ASSERT_FALSE(HasFatalFailure());
+        w.write("");
+        EXPECT_EQ(OwnerOf(path), OtherUser()) << "a file replaced by root";
+        EXPECT_EQ(ModeOf(path), w.ownerOnly ? 0600u : 0640u);
+        w.close();
+        w.arrange();
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            const ActingUser user;
+            w.write("");
+        }
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(OwnerOf(path), OtherUser()) << "the user's next write";
+        w.close();
+        unlink(path.c_str());
+    }
+    umask(umaskBefore);
+}
+
 // A settings file that cannot be read is given up for the defaults; one the user made
 // read-only is given up too, but kept as it is, and the user is told why it stays.
 TEST_F(ProtectedFilesTest, ASettingsFileThatCannotBeReadIsKeptWhenTheUserProtectedIt) {
@@ -256,7 +384,7 @@ TEST_F(ProtectedFilesTest, ASettingsFileThatCannotBeReadIsKeptWhenTheUserProtect
     for (const Protection& p : kProtections) {
         SCOPED_TRACE(p.what);
         Protect(kSetteiFileName, p);
-        sink.Expect(MsgKind::Warn, kErrPermissionDenied)
+        sink.Expect(MsgKind::Warn, Refusal(kErrPermissionDenied, kSetteiFileName))
             .Expect(MsgKind::Warn, "設定する必要があります")
             .Expect(MsgKind::Info, "初期設定を読み込みました。");
         LogonPair logon{"kept", "kept"};

@@ -112,7 +112,8 @@ TEST_F(TextStoreEdgesTest, AStoreTheUserMadeReadOnlyIsNotReplaced) {
         ASSERT_EQ(chmod(folder_.File(s.file).c_str(), 0444), 0);
         TextStores().*s.text = "1302011\t2\r\n";
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn, std::string(s.writeTag) + "書き込みできません。");
+        sink.Expect(MsgKind::Warn, std::string(s.writeTag) + "書き込みできません。「" +
+                                       folder_.File(s.file) + "」");
         EXPECT_FALSE(s.put());
         EXPECT_TRUE(sink.AllShown());
         EXPECT_EQ(Bytes(s.file), "1301011\t1\r\n");

@@ -180,11 +180,12 @@ TEST_F(TextStoreTest, FailedLoadLeavesTheFileAlone) {
 TEST_F(TextStoreTest, WriteFailureWarnsWithTheWritersTag) {
     for (const Store& s : kStores) {
         SCOPED_TRACE(s.file);
-        // A folder where the file should be: the rename into place fails.
+        // A folder where the file should be: it is the user's, and the write names it.
         ASSERT_EQ(mkdir(folder_.File(s.file).c_str(), 0700), 0);
         TextStores().*s.text = "1301011\t1\r\n";
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn, std::string(s.writeTag) + "パス名が無効です。");
+        sink.Expect(MsgKind::Warn,
+                    std::string(s.writeTag) + "パス名が無効です。「" + folder_.File(s.file) + "」");
         EXPECT_FALSE(s.put());
         EXPECT_TRUE(sink.AllShown());
     }

@@ -1,11 +1,16 @@
 #pragma once
 // Writes the catalogs' folder or the server refuses, on SQLite (a read-only folder, a folder
-// moved away) and on PostgreSQL (a session the server keeps read-only, a user without the
-// right to write): every writer tells the engine's refusal in the error table's words, never
-// the engine's English, stores nothing, and writes again once the cause has gone.
+// moved away, catalogs the user made read-only) and on PostgreSQL (a session the server keeps
+// read-only, a user without the right to write): every writer tells the engine's refusal in the
+// error table's words, never the engine's English, stores nothing, and writes again once the cause
+// has gone.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/issue_edit_queue.h"
 #include "foundation/signin.h"
@@ -76,6 +81,28 @@ class RefusedFolder : public IssueAttributes {
 
       private:
         std::unique_ptr<ReadOnlyFolder> bind_;
+    };
+
+    // The catalogs' files made read-only by their user (no write bit, which holds for root
+    // too), and given their bits back at the end: the catalogs open anew.
+    class ReadOnlyCatalogFiles : public Cause {
+      public:
+        explicit ReadOnlyCatalogFiles(const std::string& prefix) {
+            DisconnectAllCatalogs();
+            for (const std::string& catalog : Catalogs()) {
+                const std::string file = SqliteCatalogFile(prefix, catalog);
+                struct stat st {};
+                if (stat(file.c_str(), &st) != 0) continue;
+                files_.emplace_back(file, st.st_mode & 07777);
+                chmod(file.c_str(), 0444);
+            }
+        }
+        ~ReadOnlyCatalogFiles() override {
+            for (const auto& [file, mode] : files_) chmod(file.c_str(), mode);
+        }
+
+      private:
+        std::vector<std::pair<std::string, mode_t>> files_;
     };
 
     // The catalogs' folder renamed while the catalogs are open, and put back at the end.
@@ -182,6 +209,11 @@ class RefusedFolder : public IssueAttributes {
             {"the folder moved away",
              [](const MarketFixture& m) { return std::make_unique<MovedCatalogs>(m.Path()); },
              kErrPathNotFound},
+            {"catalogs the user made read-only",
+             [](const MarketFixture& m) {
+                 return std::make_unique<ReadOnlyCatalogFiles>(m.Prefix());
+             },
+             kErrPermissionDenied},
         };
     }
 

@@ -35,9 +35,10 @@ TEST(FileErrors, EachFailureOfTheSystemReadsInJapanese) {
 TEST(FileErrors, AFailedWriteTellsItsCauseInJapanese) {
     TempAppFolder folder;
     ASSERT_EQ(mkdir(folder.File("folder.ini").c_str(), 0700), 0);
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         {"absent/x.ini", "パスが見つかりません。"},
-        {"folder.ini", "パス名が無効です。"},  // a folder in the file's place
+        // A folder in the file's place is the user's: the refusal names it.
+        {"folder.ini", "パス名が無効です。「" + folder.File("folder.ini") + "」"},
     };
     for (auto [name, text] : cases) {
         std::string error;

@@ -1,9 +1,13 @@
 // ctest-labels: util edges
 // A file the user protected is never replaced: every road to a file (the whole write, and the
 // temporary file that a download fills as the bytes arrive) refuses a file without a write
-// bit, even to root, and one this user may not write, in the permission error's words; the
-// file keeps its bytes and its bits, and no temporary file stays. A file that may be written
-// is replaced as before, through a link too.
+// bit, even to root, and one this user may not write, in the permission error's words naming
+// the file; the file keeps its bytes and its bits, and no temporary file stays. A file that
+// may be written is replaced as before, through a link too. Anything but a regular file in a
+// file's place (a FIFO, a socket, a device, or a link to one) is the user's: refused in the
+// invalid path's words, and left as it is. A file replaced keeps its owner and group when
+// root writes it, so that its user's next write goes through; a new file in another user's
+// folder is that user's, and its bits are 0666 less the umask.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +22,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
+#include "support/acting_user.h"
 #include "support/file_facts.h"
 #include "support/plain_user.h"
 
@@ -26,7 +31,12 @@ namespace {
 constexpr const char* kBefore = "the user's own bytes\r\n";
 constexpr const char* kNew = "the program's new bytes\r\n";
 // The owner of no file of the test: "nobody" on Debian.
-constexpr uid_t kOtherUser = 65534;
+constexpr uid_t kOtherUser = kOtherUid;
+
+// The words of a refusal of the file at path.
+std::string Refusal(const char* words, const std::string& path) {
+    return std::string(words) + "「" + path + "」";
+}
 
 class ProtectedFileTest : public ::testing::Test {
   protected:
@@ -135,7 +145,7 @@ TEST_F(ProtectedFileTest, AFileTheUserMayNotWriteIsNotReplaced) {
             const bool written = road.write(path, error);
             plain.reset();
             EXPECT_EQ(written, p.replaced) << error;
-            EXPECT_EQ(error, p.replaced ? "" : kErrPermissionDenied);
+            EXPECT_EQ(error, p.replaced ? "" : Refusal(kErrPermissionDenied, path));
             EXPECT_EQ(BytesOf(file), p.replaced ? kNew : kBefore);
             const bool narrowed = p.replaced && road.ownerOnly;
             EXPECT_EQ(ModeOf(file), narrowed ? p.mode & 0700 : p.mode) << "the file keeps its bits";
@@ -159,10 +169,126 @@ TEST_F(ProtectedFileTest, AFileProtectedDuringADownloadIsNotReplaced) {
     std::fclose(body);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     EXPECT_FALSE(CommitTemporary(temp, path, error));
-    EXPECT_EQ(error, kErrPermissionDenied);
+    EXPECT_EQ(error, Refusal(kErrPermissionDenied, path));
     EXPECT_EQ(BytesOf(path), kBefore);
     EXPECT_EQ(ModeOf(path), 0444u);
     EXPECT_FALSE(FileExists(temp));
+}
+
+// What the user may put in a file's place besides a file. Made at path; false when this
+// system cannot make it.
+struct Thing {
+    const char* what;
+    std::function<bool(const std::string& path)> make;
+    mode_t type;  // what stands there afterwards (a link is followed)
+};
+
+const Thing kThings[] = {
+    {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }, S_IFIFO},
+    {"a socket", MakeSocket, S_IFSOCK},
+    {"a device", MakeDevice, S_IFCHR},
+    {"a link to a device",
+     [](const std::string& path) {
+         return MakeDevice(path + ".device") &&
+                symlink((path + ".device").c_str(), path.c_str()) == 0;
+     },
+     S_IFCHR},
+    {"a link to a FIFO",
+     [](const std::string& path) {
+         return mkfifo((path + ".fifo").c_str(), 0644) == 0 &&
+                symlink((path + ".fifo").c_str(), path.c_str()) == 0;
+     },
+     S_IFIFO},
+    {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }, S_IFDIR},
+};
+
+mode_t TypeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+TEST_F(ProtectedFileTest, AnythingButAFileInAFilesPlaceIsRefusedAndLeftAsItIs) {
+    int index = 0;
+    for (const Road& road : kRoads) {
+        for (const Thing& thing : kThings) {
+            SCOPED_TRACE(std::string(road.name) + ", " + thing.what);
+            const std::string path = Folder() + "t" + std::to_string(index++);
+            if (!thing.make(path)) {
+                std::printf("skipped: %s (cannot be made here)\n", thing.what);
+                continue;
+            }
+            const std::vector<std::string> names = Names();
+            std::string error;
+            EXPECT_FALSE(road.write(path, error));
+            EXPECT_EQ(error, Refusal(kErrPathFileAccess, path));
+            EXPECT_EQ(TypeOf(path), thing.type) << "what stands there is left as it is";
+            EXPECT_EQ(Names(), names) << "no temporary file stays";
+            EXPECT_FALSE(RemoveFileUnlessProtected(path, error));
+            EXPECT_EQ(TypeOf(path), thing.type);
+        }
+    }
+}
+
+// Root rewriting a user's file (a program run with sudo) leaves it the user's, with its bits,
+// and the user's next write goes through.
+TEST_F(ProtectedFileTest, RootsWriteLeavesTheFileItsUsersForTheirNextWrite) {
+    ASSERT_TRUE(GiveToOtherUser(Folder()));
+    int index = 0;
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        const std::string path = Folder() + "users" + std::to_string(index++) + ".txt";
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(path, kBefore, error, road.ownerOnly ? 0600 : 0644))
+            << error;
+        ASSERT_TRUE(GiveToOtherUser(path));
+        ASSERT_EQ(chmod(path.c_str(), road.ownerOnly ? 0600 : 0640), 0);
+        ASSERT_TRUE(road.write(path, error)) << error;
+        EXPECT_EQ(OwnerOf(path), OtherUser());
+        EXPECT_EQ(ModeOf(path), road.ownerOnly ? 0600u : 0640u);
+        ASSERT_TRUE(WriteFileAtomically(path, kBefore, error)) << error;
+        bool written = false;
+        {
+            const ActingUser user;
+            written = road.write(path, error);
+        }
+        EXPECT_TRUE(written) << error;
+        EXPECT_EQ(BytesOf(path), kNew);
+        EXPECT_EQ(OwnerOf(path), OtherUser());
+    }
+}
+
+// A new file is 0666 less the umask (0600 less it for credentials), and one that root makes
+// in another user's folder is that user's; in root's own folder it stays root's.
+TEST_F(ProtectedFileTest, ANewFileTakesTheUmaskAndTheOwnerOfItsFolder) {
+    ASSERT_EQ(mkdir((Folder() + "users").c_str(), 0755), 0);
+    ASSERT_TRUE(GiveToOtherUser(Folder() + "users"));
+    const mode_t umaskBefore = umask(022);
+    int index = 0;
+    for (const mode_t mask : {077, 027, 002}) {
+        for (const Road& road : kRoads) {
+            for (const bool usersFolder : {true, false}) {
+                SCOPED_TRACE(std::string(road.name) + ", umask " + std::to_string(mask) +
+                             (usersFolder ? ", the user's folder" : ", root's folder"));
+                const std::string path = Folder() + (usersFolder ? "users/" : "") + "new" +
+                                         std::to_string(index++) + ".txt";
+                umask(mask);
+                std::string error;
+                const bool written = road.write(path, error);
+                umask(022);
+                ASSERT_TRUE(written) << error;
+                EXPECT_EQ(ModeOf(path), (road.ownerOnly ? 0600u : 0666u) & ~mask);
+                EXPECT_EQ(OwnerOf(path), usersFolder ? OtherUser() : "0:0");
+            }
+        }
+    }
+    // A kept copy of a file that could not be read is a new file too.
+    const std::string unread = Folder() + "users/PF.txt";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(unread, kBefore, error)) << error;
+    const std::string kept = KeepUnderFreeName(unread, error);
+    ASSERT_EQ(kept, "PF.txt.bak") << error;
+    EXPECT_EQ(OwnerOf(Folder() + "users/" + kept), OtherUser());
+    umask(umaskBefore);
 }
 
 }  // namespace
