@@ -268,7 +268,9 @@ TEST_F(StartLockTest, OnlyARunningCopysLockEndsTheStartWithoutAWord) {
         struct stat after {};
         const bool there = lstat(lock.c_str(), &after) == 0 && after.st_ino == before.st_ino;
         EXPECT_EQ(there, c.left) << "what the user put there is left; a dead copy's lock is not";
-        chmod(lock.c_str(), 0644);
+        // Only the lock itself is made writable again for the folder's removal: a link there
+        // leads to a device of the system's.
+        if (lstat(lock.c_str(), &after) == 0 && S_ISREG(after.st_mode)) chmod(lock.c_str(), 0644);
     }
 }
 
