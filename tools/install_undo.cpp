@@ -20,6 +20,7 @@
 #include "installation.h"
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
+#include "platform/folder_lock.h"
 
 namespace {
 
@@ -27,9 +28,10 @@ namespace {
 // that did not finish belongs to its catalog and goes or comes back with it.
 constexpr const char* kCatalogFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
 
-// The private folders beside what the command changes: the name the next command knows them by.
-constexpr const char* kAsidePrefix = ".kabuto-install-";
-constexpr const char* kJournalName = "journal";
+// The private folders beside what the command changes: the name the next command, and the
+// program's start, know them by.
+constexpr const char* kAsidePrefix = kInstallAsidePrefix;
+constexpr const char* kJournalName = kInstallJournalName;
 // What the journal becomes when the command has finished or been undone: what is left in its
 // folder is to go.
 constexpr const char* kDoneName = "done";
@@ -408,7 +410,11 @@ bool InstallUndo::PutBack(bool& changed, std::string& error) {
     }
     if (!madeFolder_.empty() && Exists(madeFolder_)) changed = true;
     RemoveAside();
-    if (!madeFolder_.empty()) QDir(QString::fromStdString(madeFolder_)).removeRecursively();
+    if (!madeFolder_.empty()) {
+        // The folder's lock is in it: let go of first, as the folder goes.
+        ReleaseFolderLock();
+        QDir(QString::fromStdString(madeFolder_)).removeRecursively();
+    }
     Forget();
     return true;
 }

@@ -25,6 +25,12 @@
 // in them, users and prices included. A password left off the command line is read from
 // standard input (one line), so that it never shows in the process list.
 //
+// Each command holds DIR's lock, the lock the program holds while it runs there
+// (platform/folder_lock.h), from before it changes anything to its end, its undo included; on
+// PostgreSQL it holds the server's catalogs too (server_lock.h). A command that finds either
+// held, by the program or by another command, is refused with exit status 2 and changes
+// nothing.
+//
 // A command that fails partway (a full disk, a file it cannot write, a server that refuses)
 // is undone: DIR, its catalogs and the server are left as they were before it, an
 // installation it was to replace included (InstallUndo). So is one stopped by Ctrl+C, a kill
@@ -55,6 +61,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/connection_string.h"
 #include "foundation/database.h"
 #include "foundation/settings.h"
 #include "foundation/state.h"
@@ -65,9 +72,11 @@
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/file_errors.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "screening/atec_file.h"
 #include "screening/manual_analysis.h"
+#include "server_lock.h"
 #include "ui/state.h"
 
 namespace {
@@ -336,6 +345,31 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return joined;
 }
 
+// The exit status of a command refused because another holds what it would change.
+constexpr int kRefused = 2;
+
+// The server's catalogs, held for the rest of the command: a second command on them is refused
+// at once, before it changes anything.
+int HoldServer(const std::string& prefix) {
+    std::string error;
+    const ConnectionFields fields = ParseConnectionString(prefix);
+    const std::string server =
+        ConnectionField(fields, "host") + ":" + ConnectionField(fields, "port");
+    switch (TakeServerLock(prefix, error)) {
+        case ServerLockResult::Taken:
+            return 0;
+        case ServerLockResult::Held:
+            Tell("another kabuto-install command is working on the catalogs " +
+                 JoinNames(InstallationCatalogs()) + " of the server " + server +
+                 "; nothing was changed. Wait for it to end, then run the command again");
+            return kRefused;
+        case ServerLockResult::Failed:
+            break;
+    }
+    return Fail("cannot lock the catalogs of the server " + server + ": " + error +
+                "; nothing was changed");
+}
+
 // Creating drops every table of the catalogs: an installation in use is kept unless the
 // caller asked for it to go.
 int RefuseCatalogsInUse(const std::string& prefix) {
@@ -437,17 +471,20 @@ int RunCreatePostgres(const Invocation& call, InstallUndo& undo) {
     std::string password;
     if (!ArgumentOrPassword(call, 3, "password of " + call.args[2], password))
         return Fail("no password on standard input");
-    return Create(
-        call,
-        PostgresPrefix(call.args[0], static_cast<int>(call.numbers[1]), call.args[2], password),
-        undo, {call.args[0], call.args[2], password});
+    const std::string prefix =
+        PostgresPrefix(call.args[0], static_cast<int>(call.numbers[1]), call.args[2], password);
+    if (int status = HoldServer(prefix)) return status;
+    return Create(call, prefix, undo, {call.args[0], call.args[2], password});
 }
 
 int RunUser(const Invocation& call, InstallUndo&) {
     std::string prefix;
     if (!ReadPrefix(prefix)) return Fail("cannot read settei2.ini");
     if (int status = RefuseReadOnlyCatalogs(prefix, {kUserCatalog})) return status;
-    if (EngineOf(prefix) == SqlEngine::Postgres) CancelOnStop(prefix);
+    if (EngineOf(prefix) == SqlEngine::Postgres) {
+        if (int status = HoldServer(prefix)) return status;
+        CancelOnStop(prefix);
+    }
     std::string password;
     if (!ArgumentOrPassword(call, 1, "password of " + call.args[0], password))
         return Fail("no password on standard input");
@@ -478,7 +515,10 @@ int RunMarket(const Invocation& call, InstallUndo& undo) {
     if (int status = RefuseReadOnlyCatalogs(prefix, {catalogs.begin(), catalogs.begin() + 3}))
         return status;
     const bool sqlite = EngineOf(prefix) == SqlEngine::Sqlite;
-    if (!sqlite) CancelOnStop(prefix);
+    if (!sqlite) {
+        if (int status = HoldServer(prefix)) return status;
+        CancelOnStop(prefix);
+    }
     MarketSpec size{static_cast<int>(call.numbers[0]), static_cast<int>(call.numbers[1])};
     if (call.args.size() == 3) size.Seed = call.numbers[2];
     if (int status = RefuseMarketThere(call, prefix)) return status;
@@ -525,6 +565,67 @@ int CheckFolder(const std::string& folder, bool make) {
     struct stat st {};
     if (stat(folder.c_str(), &st) == 0 && access(folder.c_str(), W_OK | X_OK) == 0) return 0;
     return Fail(folder + ": " + FileErrorText(errno, folder));
+}
+
+// The refusal of a command whose folder's lock another holds, saying who and what to do.
+int RefuseHeldFolder(const Invocation& call, const FolderLockOutcome& found) {
+    const std::string process =
+        found.HolderProcess > 0 ? " (process " + std::to_string(found.HolderProcess) + ")" : "";
+    switch (found.Holder) {
+        case FolderLockHolder::Program:
+            Tell("Kabuto is running in " + call.folder + process +
+                 "; nothing was changed. Close the program, then run the command again");
+            break;
+        case FolderLockHolder::InstallCommand:
+            Tell("another kabuto-install command is working in " + call.folder + process +
+                 "; nothing was changed. Wait for it to end, then run the command again");
+            break;
+        case FolderLockHolder::Unknown:
+            Tell("Kabuto or another kabuto-install command is starting in " + call.folder +
+                 "; nothing was changed. Run the command again once it has ended");
+            break;
+    }
+    return kRefused;
+}
+
+// The refusal of a command whose folder's lock cannot be taken, saying why and what to do.
+int RefuseLockFailure(const Invocation& call, const FolderLockOutcome& found) {
+    const std::string lock = call.folder + kFolderLockFileName;
+    const std::string why = lock + ": " + (found.Why.empty() ? "cannot be made" : found.Why);
+    switch (found.Fault) {
+        case FolderLockFault::NotAFile:
+            return Fail(why + " (it is not a file, and is left as it is); nothing was changed. " +
+                        "Rename it or move it elsewhere");
+        case FolderLockFault::Unreadable:
+            return Fail(why + "; nothing was changed. If neither Kabuto nor another " +
+                        "kabuto-install command works in " + call.folder + ", remove this file");
+        case FolderLockFault::Folder:
+            break;
+    }
+    return Fail(why + "; nothing was changed");
+}
+
+// The folder made when the command makes it, checked, and its lock taken: the command's first
+// change, the put-back of commands ended there before, comes after. A failure to make the folder
+// or the lock is undone as any failure (what the command made goes); a lock another holds is
+// refused as it is, since the folder is then the holder's.
+struct EnterResult {
+    int status = 0;
+    bool refused = false;  // the lock was held: nothing is undone
+};
+EnterResult EnterFolder(const Invocation& call, bool makesFolder, InstallUndo& undo) {
+    if (makesFolder) undo.NoteFolder(call.folder);
+    if (int status = CheckFolder(call.folder, makesFolder)) return {status};
+    FolderLockOutcome found;
+    switch (TakeFolderLock(call.folder, kInstallToolName, found)) {
+        case FolderLockResult::Taken:
+            return {};
+        case FolderLockResult::Held:
+            return {RefuseHeldFolder(call, found), true};
+        case FolderLockResult::Failed:
+            break;
+    }
+    return {RefuseLockFailure(call, found)};
 }
 
 // The end of a command: what a failed or stopped one changed is undone, and the user told so.
@@ -620,13 +721,25 @@ int Run(int argc, char** argv) {
         if (call.replace && !shape.replaceAllowed) break;
         if (int status = ReadNumbers(call)) return status;
         InstallUndo undo(call.command, call.folder);
+        // Held to the command's end, the undo included, and let go of before the tool ends.
+        struct FolderLockRelease {
+            ~FolderLockRelease() { ReleaseFolderLock(); }
+        } release;
+        EnterResult entered = EnterFolder(call, shape.makesFolder, undo);
+        if (entered.refused) return entered.status;
+        if (entered.status != 0) return Finish(call, undo, entered.status);
+        PauseForTest("locked");
         if (!PutBackEndedCommands(call.folder)) return 1;
         RemoveEndedRuntimeFolders();
         if (StopSignal() != 0) return Finish(call, undo, 1);
-        if (shape.makesFolder) undo.NoteFolder(call.folder);
-        int status = CheckFolder(call.folder, shape.makesFolder);
-        if (status == 0) status = shape.run(call, undo);
-        return Finish(call, undo, status);
+        // A put-back that took away the folder an ended command had made let go of the lock in
+        // it: the command starts in the folder anew.
+        if (!HoldsFolderLock()) {
+            entered = EnterFolder(call, shape.makesFolder, undo);
+            if (entered.refused) return entered.status;
+            if (entered.status != 0) return Finish(call, undo, entered.status);
+        }
+        return Finish(call, undo, shape.run(call, undo));
     }
     return Usage();
 }

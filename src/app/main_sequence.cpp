@@ -107,14 +107,21 @@ bool AnyWindowShown() {
     return false;
 }
 
-// A second copy ends without a word, as the first one is on the screen already; a lock
-// that cannot be made ends the start with the reason and what to do.
+// A second copy ends without a word, as the first one is on the screen already; a folder that
+// kabuto-install is changing or left half changed, and a lock that cannot be made, end the
+// start with the reason and what to do.
 bool HoldsProgramFolder() {
     LockFailure failure;
     switch (TakeInstanceLock(&failure)) {
         case InstanceLock::Taken:
             return true;
         case InstanceLock::HeldElsewhere:
+            return false;
+        case InstanceLock::InstallRunning:
+            MsgWarn(InstallCommandRunsMessage());
+            return false;
+        case InstanceLock::InstallStopped:
+            MsgWarn(InstallCommandStoppedMessage());
             return false;
         case InstanceLock::Failed:
             MsgWarn(InstanceLockFailedMessage(failure));

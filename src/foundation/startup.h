@@ -5,18 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/folder_lock.h"
+
 inline constexpr const char* kMailDataFolderName = "メールデータ";
-inline constexpr const char* kInstanceLockFileName = "kabuto.lock";
+inline constexpr const char* kInstanceLockFileName = kFolderLockFileName;
 inline constexpr const char* kSignInNeededMessage = "ログイン用のIDとパスワードが必要です。";
 
 // The folder "メールデータ" in the program's folder, with a trailing "/".
 std::string MailDataFolder();
 
 enum class InstanceLock {
-    Taken,          // this copy holds the folder's lock (or held it already)
-    HeldElsewhere,  // another copy runs from this program's folder
-    Failed,         // the lock could not be made: a read-only folder, a full disk, a folder
-                    // or a file that cannot be read in its place
+    Taken,           // this copy holds the folder's lock (or held it already)
+    HeldElsewhere,   // another copy runs from this program's folder
+    InstallRunning,  // a kabuto-install command is changing the folder
+    InstallStopped,  // a kabuto-install command was ended there before it finished, and what
+                     // it changed has not been put back yet
+    Failed,          // the lock could not be made: a read-only folder, a full disk, a folder
+                     // or a file that cannot be read in its place
 };
 
 // What the user can do when the lock cannot be made.
@@ -34,10 +39,12 @@ struct LockFailure {
     const char* Remedy = kLockFolderRemedy;
 };
 
-// Takes the program folder's lock and keeps it until the process ends (or
-// ReleaseInstanceLock). Only Taken lets the start go on: a copy without the lock could run
-// beside another and take over its sign-in. The lock of a copy that died is taken over,
-// even where its file was left read-only.
+// Takes the program folder's lock (platform/folder_lock.h) and keeps it until the process ends
+// (or ReleaseInstanceLock). Only Taken lets the start go on: a copy without the lock could run
+// beside another and take over its sign-in, and one beside a kabuto-install command would work
+// on catalogs the command replaces. The lock of a copy that died is taken over, even where its
+// file was left read-only; one that a command killed left is too, but the start then ends
+// until the next command has put back what the killed one changed.
 // On Failed, failure receives why and what to do.
 InstanceLock TakeInstanceLock(LockFailure* failure = nullptr);
 void ReleaseInstanceLock();
@@ -46,6 +53,10 @@ void ReleaseInstanceLock();
 std::string InstanceLockFailedMessage(const std::string& why,
                                       const char* remedy = kLockFolderRemedy);
 std::string InstanceLockFailedMessage(const LockFailure& failure);
+// The messages that end a start on a folder that a kabuto-install command is changing, or where
+// one was ended before it finished: what happened and what to do.
+std::string InstallCommandRunsMessage();
+std::string InstallCommandStoppedMessage();
 
 // Removes the temporary files that a copy killed while writing left in the program's
 // folder. Only the holder of the folder's lock may call it.

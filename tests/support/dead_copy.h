@@ -1,6 +1,6 @@
 #pragma once
 // The lock file a copy of the program left when it died: it names a process of this machine
-// that has ended, as the lock file's library writes a name.
+// that has ended, in the lines a copy writes into its lock.
 #include <string>
 
 // The number of a process that has ended.

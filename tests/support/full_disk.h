@@ -29,8 +29,8 @@ class FullDisk {
 
 // A full disk for every file the process writes, as the system's file size limit gives it:
 // while a FileSizeLimit lives, a write past `bytes` into any file fails with EFBIG, which the
-// program tells as a full disk. For the writes the program leaves to a library (the printer's
-// PDF file, the lock file), which no hook of ours reaches.
+// program tells as a full disk. For the writes that no hook of ours reaches: the printer's PDF
+// file, which a library writes, and the lock file, which is written in place.
 class FileSizeLimit {
   public:
     explicit FileSizeLimit(size_t bytes);

@@ -167,6 +167,9 @@ TEST_P(StoppedInstall, KilledCommandsLeaveNoCopiesBehind) {
     const ToolRun fresh = CreateFresh();
     ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
     ASSERT_EQ(Run({"user", InUse(), "keeper", "pw-keeper"}).exitCode, 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Fresh())));
+    ASSERT_EQ(Run({"create", Fresh()}).exitCode, 0);
+    ASSERT_EQ(Run({"user", Fresh(), "keeper", "pw"}).exitCode, 0);
     const std::string temp = folder_.File("tmp/");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(temp)));
     ToolOptions options;
@@ -181,13 +184,16 @@ TEST_P(StoppedInstall, KilledCommandsLeaveNoCopiesBehind) {
         ASSERT_TRUE(market.Start({"market", InUse(), "40", "400"}, options));
         EXPECT_EQ(HiddenFolders(InUse()), 1);
         EXPECT_FALSE(Empty(temp));
-        // A command run meanwhile leaves the running one's folders alone.
+        // A command run meanwhile, in the same folder (which it is refused) or in another,
+        // leaves the running one's folders alone.
         options.pauseAt.clear();
-        const ToolRun meanwhile = Run({"user", InUse(), "keeper", "pw"}, options);
-        EXPECT_EQ(meanwhile.exitCode, 1) << meanwhile.err;
-        EXPECT_FALSE(Contains(meanwhile.err, "was ended")) << meanwhile.err;
-        EXPECT_EQ(HiddenFolders(InUse()), 1);
-        EXPECT_FALSE(Empty(temp));
+        for (const std::string& folder : {InUse(), Fresh()}) {
+            const ToolRun meanwhile = Run({"user", folder, "keeper", "pw"}, options);
+            EXPECT_EQ(meanwhile.exitCode, folder == InUse() ? 2 : 1) << meanwhile.err;
+            EXPECT_FALSE(Contains(meanwhile.err, "was ended")) << meanwhile.err;
+            EXPECT_EQ(HiddenFolders(InUse()), 1);
+            EXPECT_FALSE(Empty(temp));
+        }
 
         EXPECT_EQ(market.Signal(SIGKILL).signal, SIGKILL);
         EXPECT_EQ(HiddenFolders(InUse()), 1);
