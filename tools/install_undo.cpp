@@ -39,7 +39,7 @@ constexpr const char* kJournalMark = "kabuto-install journal 1";
 // The journal's notes, each a tag and this many fields. "left" follows the "file" it is of.
 constexpr std::pair<std::string_view, size_t> kJournalTags[] = {
     {"made", 1},   {"aside", 2},  {"file", 2},   {"left", 1},
-    {"server", 1}, {"before", 1}, {"market", 1},
+    {"server", 1}, {"before", 1}, {"market", 1}, {"marketleft", 1},
 };
 // What a file that is not there is noted as.
 constexpr const char* kAbsent = "absent";
@@ -245,6 +245,7 @@ std::string InstallUndo::JournalText() const {
         for (const std::string& catalog : serverCatalogsBefore_) add({"before", catalog});
     }
     if (!marketPrefix_.empty()) add({"market", marketPrefix_});
+    if (!marketLeft_.empty()) add({"marketleft", marketLeft_});
     add({"end"});
     return text;
 }
@@ -285,6 +286,7 @@ bool InstallUndo::ReadJournal(const std::string& text) {
         if (tag == "server") serverPrefix_ = first;
         if (tag == "before") serverCatalogsBefore_.push_back(first);
         if (tag == "market") marketPrefix_ = first;
+        if (tag == "marketleft") marketLeft_ = first;
         i += known->second + 1;
     }
     // What a put-back removes lies where the command put it: the folder it made holds the
@@ -342,8 +344,12 @@ bool InstallUndo::KeepAside(const std::vector<std::string>& paths, How how, std:
     return Written(error);
 }
 
-bool InstallUndo::Writing(const std::vector<std::string>& paths, std::string& error) {
+bool InstallUndo::Writing(const std::vector<std::string>& paths, std::string& error, bool market) {
     bool any = false;
+    if (market && !marketLeft_.empty()) {
+        marketLeft_.clear();
+        any = true;
+    }
     for (Entry& entry : files_) {
         if (entry.Left.empty() ||
             std::none_of(paths.begin(), paths.end(), [&entry](const std::string& path) {
@@ -361,6 +367,10 @@ bool InstallUndo::Written(std::string& error) {
     for (Entry& entry : files_) {
         if (!entry.Left.empty()) continue;
         entry.Left = FileMark(entry.Path);
+        any = true;
+    }
+    if (!marketPrefix_.empty() && marketLeft_.empty()) {
+        if (!MarketMark(marketPrefix_, marketLeft_, error)) return false;
         any = true;
     }
     return !any || WriteJournal(error);
@@ -393,7 +403,8 @@ bool InstallUndo::NoteServerCatalogs(const std::string& prefix, std::string& err
 
 bool InstallUndo::NoteMarket(const std::string& prefix, std::string& error) {
     marketPrefix_ = prefix;
-    return WriteJournal(error);
+    marketLeft_.clear();
+    return Written(error);
 }
 
 bool InstallUndo::Any() const {
@@ -424,6 +435,7 @@ void InstallUndo::Forget() {
     serverPrefix_.clear();
     serverCatalogsBefore_.clear();
     marketPrefix_.clear();
+    marketLeft_.clear();
 }
 
 void InstallUndo::PutBackServer(bool& changed, std::vector<std::string>& unrestored) {
@@ -483,8 +495,28 @@ void InstallUndo::PutBackFiles(bool& changed, std::vector<std::string>& unrestor
     }
 }
 
-std::vector<std::string> InstallUndo::ChangedSince() const {
+std::vector<std::string> InstallUndo::ChangedSince(std::vector<std::string>& unrestored) const {
     std::vector<std::string> changed;
+    std::string failed;
+    bool market = false;
+    if (!marketPrefix_.empty() && !marketLeft_.empty()) {
+        if (!MarketChangedSince(marketPrefix_, marketLeft_, market, failed))
+            unrestored.push_back("the market tables could not be read: " + failed);
+        if (market) changed.push_back("the market on the server");
+    }
+    // A catalog the command made holds nothing but its empty tables: rows there are others'.
+    std::vector<std::string> present;
+    if (!serverPrefix_.empty() && !FindInstallationCatalogs(serverPrefix_, present, failed))
+        unrestored.push_back("the catalogs on the server could not be listed: " + failed);
+    for (const std::string& catalog : present) {
+        bool holds = false;
+        if (std::find(serverCatalogsBefore_.begin(), serverCatalogsBefore_.end(), catalog) !=
+            serverCatalogsBefore_.end())
+            continue;
+        if (!CatalogHoldsRows(serverPrefix_, catalog, holds, failed))
+            unrestored.push_back("catalog " + catalog + " could not be read: " + failed);
+        if (holds) changed.push_back("catalog " + catalog + " on the server");
+    }
     for (const Entry& entry : files_) {
         // Being written when the command ended: what is there is the command's own.
         if (entry.Left.empty()) continue;
@@ -561,17 +593,22 @@ bool InstallUndo::PutBack(bool& changed, std::string& error, std::string& left) 
     ResetDatabase();
     changed = false;
     left.clear();
+    std::vector<std::string> unrestored;
+    const std::vector<std::string> changedSince = ChangedSince(unrestored);
+    ResetDatabase();
     // What the command left has been taken up since: nothing is undone, nor put back over it.
-    if (const std::vector<std::string> changedSince = ChangedSince(); !changedSince.empty()) {
+    if (unrestored.empty() && !changedSince.empty()) {
         changed = true;
         KeepAllItLeft(changedSince, left);
         Forget();
         return true;
     }
-    std::vector<std::string> unrestored;
-    PutBackServer(changed, unrestored);
-    ResetDatabase();
-    PutBackFiles(changed, unrestored);
+    // What cannot be looked at is not undone either, until it can be.
+    if (unrestored.empty()) {
+        PutBackServer(changed, unrestored);
+        ResetDatabase();
+        PutBackFiles(changed, unrestored);
+    }
     if (!unrestored.empty()) {
         // The journal stays with what could not go back: the next command tries again.
         for (const std::string& failed : unrestored) error += (error.empty() ? "" : "; ") + failed;

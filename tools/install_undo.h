@@ -45,16 +45,17 @@ class InstallUndo {
     bool CopyCatalogs(const std::string& prefix, const std::vector<std::string>& catalogs,
                       std::string& error);
     // The command writes the noted files at paths (a catalog's with the files the engine keeps
-    // beside it) from now until Written: a kill in between leaves them as the command's own,
-    // whatever they hold. Paths not noted are no concern of the undo.
-    bool Writing(const std::vector<std::string>& paths, std::string& error);
+    // beside it), and the noted market on the server when market says so, from now until
+    // Written: a kill in between leaves them as the command's own, whatever they hold. Paths
+    // not noted are no concern of the undo.
+    bool Writing(const std::vector<std::string>& paths, std::string& error, bool market = false);
     // What the command has written since Writing is what it leaves there, until it writes
     // again: noted as it is now.
     bool Written(std::string& error);
     // The PostgreSQL catalogs of the prefix that are missing now: dropped again on a failure.
     bool NoteServerCatalogs(const std::string& prefix, std::string& error);
     // The command fills a market into the empty market tables of the prefix: emptied again on a
-    // failure, when it put rows there.
+    // failure, when it put rows there and nobody has written there since it did.
     bool NoteMarket(const std::string& prefix, std::string& error);
 
     // Whether anything was noted that a failure would undo.
@@ -108,8 +109,9 @@ class InstallUndo {
     bool ReadJournal(const std::string& text);
     void PutBackServer(bool& changed, std::vector<std::string>& unrestored);
     void PutBackFiles(bool& changed, std::vector<std::string>& unrestored);
-    // The files that someone else changed since the command left them.
-    std::vector<std::string> ChangedSince() const;
+    // What someone else changed since the command left it: files, the market on the server,
+    // catalogs it made there. What cannot be looked at goes to unrestored.
+    std::vector<std::string> ChangedSince(std::vector<std::string>& unrestored) const;
     // Nothing is undone: what the command set aside is kept beside its folders, under names
     // that are told in left.
     void KeepAllItLeft(const std::vector<std::string>& changed, std::string& left);
@@ -128,4 +130,5 @@ class InstallUndo {
     std::string serverPrefix_;
     std::vector<std::string> serverCatalogsBefore_;
     std::string marketPrefix_;
+    std::string marketLeft_;  // what the command left there (MarketMark); "" while it writes
 };

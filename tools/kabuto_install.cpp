@@ -300,12 +300,13 @@ std::vector<std::string> PriceCatalogs() {
     return {catalogs.begin(), catalogs.begin() + 3};
 }
 
-// A step that writes the files at paths: the undo notes them as being written while it runs,
-// and then as it left them, so that it tells them from what someone else changes afterwards.
+// A step that writes the files at paths, and the market on a server when market says so: the
+// undo notes them as being written while it runs, and then as it left them, so that it tells
+// them from what someone else changes afterwards.
 int Writes(InstallUndo& undo, const std::vector<std::string>& paths,
-           const std::function<int()>& step) {
+           const std::function<int()>& step, bool market = false) {
     std::string error;
-    if (!undo.Writing(paths, error)) return Fail(error);
+    if (!undo.Writing(paths, error, market)) return Fail(error);
     if (int status = step()) return status;
     return undo.Written(error) ? 0 : Fail(error);
 }
@@ -333,13 +334,16 @@ int AnalyseMarket(const std::string& prefix, const MarketSummary& summary, Insta
     });
     std::vector<std::string> written = CatalogPaths(prefix, PriceCatalogs());
     written.push_back(AppPath() + kATecFileName);
-    if (int status = Writes(undo, written, [&sql, &stopWatch] {
-            stopWatch.start(0);
-            const bool analysed = RunAnalysisLoop(sql);
-            stopWatch.stop();
-            ClosePriceDatabases();
-            return analysed ? 0 : Fail("the analysis run failed");
-        }))
+    if (int status = Writes(
+            undo, written,
+            [&sql, &stopWatch] {
+                stopWatch.start(0);
+                const bool analysed = RunAnalysisLoop(sql);
+                stopWatch.stop();
+                ClosePriceDatabases();
+                return analysed ? 0 : Fail("the analysis run failed");
+            },
+            true))
         return status;
     if (int status = AtStep("analysed")) return status;
     std::printf("analysis: %d issues analysed, %s written\n", summary.IssueCount, kATecFileName);
@@ -356,9 +360,12 @@ int FillMarket(const std::string& prefix, const MarketSpec& size, InstallUndo& u
         PauseForTest("filling");
         return StopSignal() != 0;
     };
-    if (int status = Writes(undo, CatalogPaths(prefix, PriceCatalogs()), [&] {
-            return FillSyntheticMarket(prefix, size, summary, error, stopped) ? 0 : Fail(error);
-        }))
+    if (int status = Writes(
+            undo, CatalogPaths(prefix, PriceCatalogs()),
+            [&] {
+                return FillSyntheticMarket(prefix, size, summary, error, stopped) ? 0 : Fail(error);
+            },
+            true))
         return status;
     if (int status = AtStep("filled")) return status;
     std::printf("market: %d issues, %lld daily rows, %d to %d\n", summary.IssueCount,

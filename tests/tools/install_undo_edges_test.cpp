@@ -54,13 +54,6 @@ class UndoOfOwnWork : public InstallEdges {
         const size_t from = at + start.size();
         return told.substr(from, told.find_first_of(";\n", from) - from);
     }
-    // A folder's snapshot without the entries under the folder named.
-    static std::map<std::string, std::string> Without(std::map<std::string, std::string> files,
-                                                      const std::string& start) {
-        std::erase_if(files,
-                      [&start](const auto& entry) { return entry.first.rfind(start, 0) == 0; });
-        return files;
-    }
 };
 INSTANTIATE_TEST_SUITE_P(Sqlite, UndoOfOwnWork, testing::Values(TestEngine::Sqlite));
 
