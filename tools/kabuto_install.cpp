@@ -29,7 +29,9 @@
 // is undone: DIR, its catalogs and the server are left as they were before it, an
 // installation it was to replace included (InstallUndo). So is one stopped by Ctrl+C, a kill
 // or its terminal closed (install_stop.h). One that a SIGKILL or a power cut ended is undone
-// by the next command of the tool in DIR, before it does anything else.
+// by the next command of the tool in DIR, before it does anything else. Only the command's own
+// work is undone: what else is found in a folder it made stays, and when what it left has been
+// changed since, all it left stays and what it had set aside is kept; the tool names both.
 //
 // DIR is taken from where the command runs, and checked before anything is created or
 // changed: demo and create on SQLite make it when missing, as their catalogs go there;
