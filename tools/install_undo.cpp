@@ -61,10 +61,11 @@ std::string NameOf(const std::string& path) {
 }
 
 // What the file at path is now, as the journal notes what a command left there: "absent", or
-// its device, inode, size and times of change to the nanosecond. Any write changes its times,
-// a file renamed into its place has another inode, and the system alone sets the time its
-// inode changed, so that a copy made to keep the times of its source still shows. A digest of
-// the whole file would read a catalog of gigabytes again at each step of a command.
+// its inode, kind and bits, size and times of change to the nanosecond. Any write changes its
+// times, a file renamed into its place has another inode, and the system alone sets the time
+// its inode changed, so that a copy made to keep the times of its source still shows. A digest
+// of the whole file would read a catalog of gigabytes again at each step of a command. The
+// device is left out: its number may differ after the restart that follows a power cut.
 std::string FileMark(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
@@ -72,10 +73,10 @@ std::string FileMark(const std::string& path) {
                                                    : "unreadable " + std::to_string(errno);
     std::string mark;
     for (const long long field :
-         {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-          static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
-          static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
-          static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
+         {static_cast<long long>(st.st_ino), static_cast<long long>(st.st_mode),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+          static_cast<long long>(st.st_ctim.tv_nsec)})
         mark += (mark.empty() ? "" : " ") + std::to_string(field);
     return mark;
 }
@@ -88,9 +89,13 @@ std::string Normal(const std::string& folder) {
 }
 
 // A file's path written one way: "DIR/./settei2.ini" and "DIR/settei2.ini" are one file, and
-// the tool names it as the user would.
-std::string NormalFile(const std::string& path) {
-    return std::filesystem::path(path).lexically_normal().string();
+// the tool names it as the user would. A ".." stays: after a link it leads elsewhere than its
+// text says.
+std::string NormalFile(std::string path) {
+    for (const std::string_view extra : {"/./", "//"})
+        for (size_t at = path.find(extra); at != std::string::npos; at = path.find(extra, at))
+            path.erase(at, extra.size() - 1);
+    return path;
 }
 
 bool StartsWith(std::string_view text, std::string_view start) {
