@@ -97,6 +97,8 @@ TEST_P(UndoOfOwnWork, AFolderItMadeGoesOnlyWhenNothingElseIsInIt) {
             top + c.leftFolder + " is left, as it holds what demo did not " + "make: " + c.holdings;
         std::string told = stopped.err;
         if (c.signal == SIGKILL) {
+            // A write of the demo's that the kill cut short leaves its temporary file.
+            Write(inst + kATecFileName + ".tmpAbC123", "half");
             const ToolRun next = Run({"user", inst, "keeper", "pw"});
             EXPECT_EQ(next.exitCode, 1) << next.err;
             EXPECT_TRUE(Contains(
