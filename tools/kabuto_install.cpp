@@ -285,8 +285,6 @@ bool KeepRatesStart(const std::string& start) {
     return true;
 }
 
-// The analysis run over every issue with the default settings, the five indicator
-// options on and the indicators' period starting a year before the market's last day.
 // The files of prefix's SQLite catalogs named; none on a server.
 std::vector<std::string> CatalogPaths(const std::string& prefix,
                                       const std::vector<std::string>& catalogs) {
@@ -313,6 +311,8 @@ int Writes(InstallUndo& undo, const std::vector<std::string>& paths,
     return undo.Written(error) ? 0 : Fail(error);
 }
 
+// The analysis run over every issue with the default settings, the five indicator
+// options on and the indicators' period starting a year before the market's last day.
 int AnalyseMarket(const std::string& prefix, const MarketSummary& summary, InstallUndo& undo) {
     Database().ConnectionPrefix = prefix;
     if (!OpenPriceDatabases()) return Fail("cannot open the price catalogs");
