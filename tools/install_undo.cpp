@@ -1,13 +1,14 @@
 #include "install_undo.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -37,10 +38,16 @@ constexpr const char* kJournalName = kInstallJournalName;
 constexpr const char* kDoneName = "done";
 // The journal's first field: what reads it knows it is one, and of this form.
 constexpr const char* kJournalMark = "kabuto-install journal 1";
-// The journal's notes, each a tag and this many fields.
+// The journal's notes, each a tag and this many fields. "left" follows the "file" it is of.
 constexpr std::pair<std::string_view, size_t> kJournalTags[] = {
-    {"made", 1}, {"aside", 2}, {"file", 2}, {"server", 1}, {"before", 1}, {"market", 1},
+    {"made", 1},   {"aside", 2},  {"file", 2},   {"left", 1},
+    {"server", 1}, {"before", 1}, {"market", 1}, {"marketleft", 1},
 };
+// What a file that is not there is noted as.
+constexpr const char* kAbsent = "absent";
+// Where what a command had set aside is kept when it cannot go back: beside its private
+// folder, named after the command, with the private folder's six characters.
+constexpr const char* kKeptPrefix = "before-";
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -55,6 +62,27 @@ std::string NameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
+// What the file at path is now, as the journal notes what a command left there: "absent", or
+// its inode, kind and bits, size and times of change to the nanosecond. Any write changes its
+// times, a file renamed into its place has another inode, and the system alone sets the time
+// its inode changed, so that a copy made to keep the times of its source still shows. A digest
+// of the whole file would read a catalog of gigabytes again at each step of a command. The
+// device is left out: its number may differ after the restart that follows a power cut.
+std::string FileMark(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? kAbsent
+                                                   : "unreadable " + std::to_string(errno);
+    std::string mark;
+    for (const long long field :
+         {static_cast<long long>(st.st_ino), static_cast<long long>(st.st_mode),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+          static_cast<long long>(st.st_ctim.tv_nsec)})
+        mark += (mark.empty() ? "" : " ") + std::to_string(field);
+    return mark;
+}
+
 // A folder's path written one way, ending with "/": "DIR/./" and "DIR/" are one folder.
 std::string Normal(const std::string& folder) {
     std::string normal = std::filesystem::path(folder).lexically_normal().string();
@@ -62,8 +90,47 @@ std::string Normal(const std::string& folder) {
     return normal;
 }
 
+// A file's path written one way: "DIR/./settei2.ini" and "DIR/settei2.ini" are one file, and
+// the tool names it as the user would. A ".." stays: after a link it leads elsewhere than its
+// text says.
+std::string NormalFile(std::string path) {
+    for (const std::string_view extra : {"/./", "//"})
+        for (size_t at = path.find(extra); at != std::string::npos; at = path.find(extra, at))
+            path.erase(at, extra.size() - 1);
+    return path;
+}
+
 bool StartsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
+}
+
+// Whether file is the one at path, or one the engine keeps beside that catalog.
+bool IsFileOf(const std::string& file, const std::string& path) {
+    if (!StartsWith(file, path)) return false;
+    const std::string_view rest = std::string_view(file).substr(path.size());
+    return std::any_of(std::begin(kCatalogFileSuffixes), std::end(kCatalogFileSuffixes),
+                       [rest](const char* suffix) { return rest == suffix; });
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+// What a folder holds, for the user: the names in it (a folder's ending with "/"), the first
+// few of them.
+std::string Holdings(const std::string& folder) {
+    constexpr size_t kNamed = 8;
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+        names.push_back(entry.path().filename().string() +
+                        (entry.is_directory(failed) && !entry.is_symlink(failed) ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    const size_t more = names.size() > kNamed ? names.size() - kNamed : 0;
+    names.resize(names.size() - more);
+    return JoinNames(names) + (more ? " and " + std::to_string(more) + " more" : "");
 }
 
 // Each file of the catalogs, with the files beside it.
@@ -182,12 +249,16 @@ std::string InstallUndo::JournalText() const {
     add({kJournalMark, command_});
     if (!madeFolder_.empty()) add({"made", madeFolder_});
     for (const Aside& aside : aside_) add({"aside", aside.Parent, aside.Path});
-    for (const Entry& entry : files_) add({"file", entry.Path, entry.Aside});
+    for (const Entry& entry : files_) {
+        add({"file", entry.Path, entry.Aside});
+        if (!entry.Left.empty()) add({"left", entry.Left});
+    }
     if (!serverPrefix_.empty()) {
         add({"server", serverPrefix_});
         for (const std::string& catalog : serverCatalogsBefore_) add({"before", catalog});
     }
     if (!marketPrefix_.empty()) add({"market", marketPrefix_});
+    if (!marketLeft_.empty()) add({"marketleft", marketLeft_});
     add({"end"});
     return text;
 }
@@ -220,10 +291,15 @@ bool InstallUndo::ReadJournal(const std::string& text) {
         const std::string& second = fields[i + known->second];
         if (tag == "made") madeFolder_ = first;
         if (tag == "aside") aside_.push_back({first, second, LockedFolder()});
-        if (tag == "file") files_.push_back({first, second});
+        if (tag == "file") files_.push_back({first, second, ""});
+        if (tag == "left") {
+            if (files_.empty()) return false;
+            files_.back().Left = first;
+        }
         if (tag == "server") serverPrefix_ = first;
         if (tag == "before") serverCatalogsBefore_.push_back(first);
         if (tag == "market") marketPrefix_ = first;
+        if (tag == "marketleft") marketLeft_ = first;
         i += known->second + 1;
     }
     // What a put-back removes lies where the command put it: the folder it made holds the
@@ -248,10 +324,11 @@ bool InstallUndo::KeepAside(const std::vector<std::string>& paths, How how, std:
     // Each file is noted in the journal before it is touched: one the journal names whose
     // copy is not there was never set aside.
     const size_t noted = files_.size();
-    for (const std::string& path : paths) {
+    for (const std::string& named : paths) {
+        const std::string path = NormalFile(named);
         std::string folder;
         if (Exists(path) && !AsideFolder(path, folder, error)) return false;
-        files_.push_back({path, folder.empty() ? "" : folder + NameOf(path)});
+        files_.push_back({path, folder.empty() ? "" : folder + NameOf(path), ""});
     }
     if (!WriteJournal(error)) {
         files_.resize(noted);
@@ -276,7 +353,40 @@ bool InstallUndo::KeepAside(const std::vector<std::string>& paths, How how, std:
         aside.Folder.Sync();
         SyncFolder(aside.Parent);
     }
-    return true;
+    // What the command leaves there until it writes them: the files, or their absence.
+    return Written(error);
+}
+
+bool InstallUndo::Writing(const std::vector<std::string>& paths, std::string& error, bool market) {
+    bool any = false;
+    if (market && !marketLeft_.empty()) {
+        marketLeft_.clear();
+        any = true;
+    }
+    for (Entry& entry : files_) {
+        if (entry.Left.empty() ||
+            std::none_of(paths.begin(), paths.end(), [&entry](const std::string& path) {
+                return IsFileOf(entry.Path, NormalFile(path));
+            }))
+            continue;
+        entry.Left.clear();
+        any = true;
+    }
+    return !any || WriteJournal(error);
+}
+
+bool InstallUndo::Written(std::string& error) {
+    bool any = false;
+    for (Entry& entry : files_) {
+        if (!entry.Left.empty()) continue;
+        entry.Left = FileMark(entry.Path);
+        any = true;
+    }
+    if (!marketPrefix_.empty() && marketLeft_.empty()) {
+        if (!MarketMark(marketPrefix_, marketLeft_, error)) return false;
+        any = true;
+    }
+    return !any || WriteJournal(error);
 }
 
 bool InstallUndo::KeepFiles(const std::vector<std::string>& paths, std::string& error) {
@@ -306,7 +416,8 @@ bool InstallUndo::NoteServerCatalogs(const std::string& prefix, std::string& err
 
 bool InstallUndo::NoteMarket(const std::string& prefix, std::string& error) {
     marketPrefix_ = prefix;
-    return WriteJournal(error);
+    marketLeft_.clear();
+    return Written(error);
 }
 
 bool InstallUndo::Any() const {
@@ -337,6 +448,7 @@ void InstallUndo::Forget() {
     serverPrefix_.clear();
     serverCatalogsBefore_.clear();
     marketPrefix_.clear();
+    marketLeft_.clear();
 }
 
 void InstallUndo::PutBackServer(bool& changed, std::vector<std::string>& unrestored) {
@@ -373,6 +485,8 @@ void InstallUndo::PutBackServer(bool& changed, std::vector<std::string>& unresto
 
 void InstallUndo::PutBackFiles(bool& changed, std::vector<std::string>& unrestored) {
     for (auto entry = files_.rbegin(); entry != files_.rend(); ++entry) {
+        // A write of the command that a kill cut short left its temporary file beside it.
+        RemoveStaleTemporariesOf(entry->Path);
         if (entry->Aside.empty()) {
             if (!Exists(entry->Path)) continue;
             if (unlink(entry->Path.c_str()) != 0 && errno != ENOENT)
@@ -394,27 +508,130 @@ void InstallUndo::PutBackFiles(bool& changed, std::vector<std::string>& unrestor
     }
 }
 
-bool InstallUndo::PutBack(bool& changed, std::string& error) {
+std::vector<std::string> InstallUndo::ChangedSince(std::vector<std::string>& unrestored) const {
+    std::vector<std::string> changed;
+    std::string failed;
+    bool market = false;
+    if (!marketPrefix_.empty() && !marketLeft_.empty()) {
+        if (!MarketChangedSince(marketPrefix_, marketLeft_, market, failed))
+            unrestored.push_back("the market tables could not be read: " + failed);
+        if (market) changed.push_back("the market on the server");
+    }
+    // A catalog the command made holds nothing but its empty tables: rows there are others'.
+    std::vector<std::string> present;
+    if (!serverPrefix_.empty() && !FindInstallationCatalogs(serverPrefix_, present, failed))
+        unrestored.push_back("the catalogs on the server could not be listed: " + failed);
+    for (const std::string& catalog : present) {
+        bool holds = false;
+        if (std::find(serverCatalogsBefore_.begin(), serverCatalogsBefore_.end(), catalog) !=
+            serverCatalogsBefore_.end())
+            continue;
+        if (!CatalogHoldsRows(serverPrefix_, catalog, holds, failed))
+            unrestored.push_back("catalog " + catalog + " could not be read: " + failed);
+        if (holds) changed.push_back("catalog " + catalog + " on the server");
+    }
+    for (const Entry& entry : files_) {
+        // Being written when the command ended: what is there is the command's own.
+        if (entry.Left.empty()) continue;
+        // Put back already, or never set aside: what is there is what was there before.
+        if (!entry.Aside.empty() && !Exists(entry.Aside)) continue;
+        // Gone: a put-back neither removes nor replaces anything there.
+        const std::string now = FileMark(entry.Path);
+        if (now != kAbsent && now != entry.Left) changed.push_back(entry.Path);
+    }
+    return changed;
+}
+
+void InstallUndo::KeepAllItLeft(const std::vector<std::string>& changed, std::string& left) {
+    std::vector<std::string> kept;
+    // The private folder with the journal goes last: until then the journal says what to do.
+    std::stable_partition(aside_.begin(), aside_.end(),
+                          [this](const Aside& aside) { return aside.Parent != folder_; });
+    // A copy cut short is none, and one that holds the file in place is no other.
+    for (const Entry& entry : files_) {
+        if (entry.Aside.empty()) continue;
+        unlink((entry.Aside + ".part").c_str());
+        if (SameFile(entry.Path, entry.Aside)) unlink(entry.Aside.c_str());
+    }
+    for (Aside& aside : aside_) {
+        std::string rest = aside.Path;
+        bool onlyNotes = true;
+        std::error_code failed;
+        for (const auto& entry : std::filesystem::directory_iterator(aside.Path, failed)) {
+            const std::string name = entry.path().filename().string();
+            if (name != kJournalName && name != kDoneName) onlyNotes = false;
+        }
+        if (onlyNotes) {
+            aside.Folder.Remove(kJournalName);
+            continue;
+        }
+        // Renamed whole, the journal with it: from then on no command takes it for one to
+        // put back, and what it kept stays together, a catalog with its own journal.
+        const std::string name = aside.Parent + kKeptPrefix + command_ + "-" +
+                                 aside.Path.substr(aside.Parent.size() + strlen(kAsidePrefix), 6);
+        if (renameat2(AT_FDCWD, aside.Path.substr(0, aside.Path.size() - 1).c_str(), AT_FDCWD,
+                      name.c_str(), RENAME_NOREPLACE) == 0) {
+            SyncFolder(aside.Parent);
+            rest = name + "/";
+        }
+        unlink((rest + kJournalName).c_str());
+        unlink((rest + kDoneName).c_str());
+        kept.push_back(rest);
+    }
+    left = JoinNames(changed) + (changed.size() == 1 ? " has" : " have") + " changed since " +
+           command_ + " wrote " + (changed.size() == 1 ? "it" : "them") + ", so all that " +
+           command_ + " left stays as it is";
+    if (!kept.empty()) left += "; what was there before it is kept in " + JoinNames(kept);
+}
+
+void InstallUndo::RemoveMadeFolders(bool& changed, std::string& left) {
+    if (madeFolder_.empty() || !Exists(madeFolder_)) return;
+    changed = true;
+    const std::string top = Normal(madeFolder_);
+    // The command's folder first, then each one above it up to the topmost the command made:
+    // one that holds anything else, and those above it, stay.
+    for (std::string folder = folder_; StartsWith(folder, top);
+         folder = FolderOf(folder.substr(0, folder.size() - 1))) {
+        if (rmdir(folder.c_str()) != 0 && errno != ENOENT) {
+            left = folder + " is left, as it holds what " + command_ +
+                   " did not make: " + Holdings(folder);
+            return;
+        }
+    }
+}
+
+bool InstallUndo::PutBack(bool& changed, std::string& error, std::string& left) {
     // Every connection of the tool goes first: a database is dropped, and a file replaced,
     // only with nothing open on it.
     ResetDatabase();
     changed = false;
+    left.clear();
     std::vector<std::string> unrestored;
-    PutBackServer(changed, unrestored);
+    const std::vector<std::string> changedSince = ChangedSince(unrestored);
     ResetDatabase();
-    PutBackFiles(changed, unrestored);
+    // What the command left has been taken up since: nothing is undone, nor put back over it.
+    if (unrestored.empty() && !changedSince.empty()) {
+        changed = true;
+        KeepAllItLeft(changedSince, left);
+        Forget();
+        return true;
+    }
+    // What cannot be looked at is not undone either, until it can be.
+    if (unrestored.empty()) {
+        PutBackServer(changed, unrestored);
+        ResetDatabase();
+        PutBackFiles(changed, unrestored);
+    }
     if (!unrestored.empty()) {
         // The journal stays with what could not go back: the next command tries again.
         for (const std::string& failed : unrestored) error += (error.empty() ? "" : "; ") + failed;
         return false;
     }
-    if (!madeFolder_.empty() && Exists(madeFolder_)) changed = true;
     RemoveAside();
-    if (!madeFolder_.empty()) {
-        // The folder's lock is in it: let go of first, as the folder goes.
-        ReleaseFolderLock();
-        QDir(QString::fromStdString(madeFolder_)).removeRecursively();
-    }
+    // The folder's lock is in a folder the command made: let go of it first, or that folder is
+    // never empty.
+    if (!madeFolder_.empty()) ReleaseFolderLock();
+    RemoveMadeFolders(changed, left);
     Forget();
     return true;
 }
@@ -453,7 +670,7 @@ std::vector<InstallUndo::Recovered> InstallUndo::Recover(const std::string& fold
                 aside.Path == left.Path() ? std::move(left) : LockedFolder::TakeLeft(aside.Path);
         Recovered done;
         done.Command = undo.command_;
-        done.Done = undo.PutBack(done.Changed, done.Error);
+        done.Done = undo.PutBack(done.Changed, done.Error, done.Left);
         recovered.push_back(done);
     }
     return recovered;

@@ -2,8 +2,15 @@
 // What a kabuto-install command makes or replaces, noted before it does, so that a command
 // that fails or is stopped leaves the folder and the server as they were before it: files it
 // made go, files it replaced come back, catalogs it made are dropped, and a market it filled
-// into empty tables is emptied again. Only what the command changed is undone. What it
-// replaced is kept aside in a private folder beside it until the command has finished.
+// into empty tables is emptied again. Only what the command changed is undone: a folder it made
+// goes only when nothing else is left in it. What it replaced is kept aside in a private folder
+// beside it until the command has finished.
+//
+// Each file is noted with what the command left there when it last wrote it (its size, times
+// and inode), or as being written. A file that someone else has changed since (the program
+// used on the folder after a kill) is never put back over or removed: then nothing the command
+// left is undone, since the files of an installation go together, and what it had set aside is
+// kept in a folder the tool names.
 //
 // The notes are written to a journal in a private folder of the command's folder before each
 // change they cover, so that a command that a SIGKILL or a power cut ended is undone by the
@@ -24,7 +31,8 @@ class InstallUndo {
     InstallUndo& operator=(const InstallUndo&) = delete;
 
     // The folder the command makes when it is missing; called before it is made. On a failure
-    // the folders made for it go, with everything in them.
+    // each folder made for it goes, deepest first, when it is empty once the command's own
+    // files have gone.
     void NoteFolder(const std::string& folder);
     // Files the command writes whole: those there now are kept aside and come back on a failure;
     // those it makes go.
@@ -36,10 +44,18 @@ class InstallUndo {
     // a failure. A copy that cannot be made (a full disk) is refused before anything changed.
     bool CopyCatalogs(const std::string& prefix, const std::vector<std::string>& catalogs,
                       std::string& error);
+    // The command writes the noted files at paths (a catalog's with the files the engine keeps
+    // beside it), and the noted market on the server when market says so, from now until
+    // Written: a kill in between leaves them as the command's own, whatever they hold. Paths
+    // not noted are no concern of the undo.
+    bool Writing(const std::vector<std::string>& paths, std::string& error, bool market = false);
+    // What the command has written since Writing is what it leaves there, until it writes
+    // again: noted as it is now.
+    bool Written(std::string& error);
     // The PostgreSQL catalogs of the prefix that are missing now: dropped again on a failure.
     bool NoteServerCatalogs(const std::string& prefix, std::string& error);
     // The command fills a market into the empty market tables of the prefix: emptied again on a
-    // failure, when it put rows there.
+    // failure, when it put rows there and nobody has written there since it did.
     bool NoteMarket(const std::string& prefix, std::string& error);
 
     // Whether anything was noted that a failure would undo.
@@ -48,8 +64,11 @@ class InstallUndo {
     void Keep();
     // The command failed: the folder and the server as they were. changed says whether the
     // command had changed anything. False with what could not be put back in error; the
-    // journal then stays, and the next command tries again.
-    bool PutBack(bool& changed, std::string& error);
+    // journal then stays, and the next command tries again. left says what was found that the
+    // undo leaves as it is (a folder it made that holds what it did not make, files changed
+    // since the command wrote them, and where what it set aside is kept then); empty when all
+    // is as it was before the command.
+    bool PutBack(bool& changed, std::string& error, std::string& left);
 
     // A command that a kill ended before it finished, found in its folder's journal and undone;
     // or a private folder that holds files without a journal (one an earlier version of the
@@ -59,6 +78,7 @@ class InstallUndo {
         bool Changed = false;  // it had changed something, which is put back
         bool Done = false;     // everything is put back; else Error says what is not
         std::string Error;
+        std::string Left;     // what the put-back left as it is, as PutBack says
         std::string Unnoted;  // the private folder without a journal
     };
     // Undoes the commands in folder that were ended before they finished, and removes what the
@@ -69,6 +89,7 @@ class InstallUndo {
     struct Entry {
         std::string Path;
         std::string Aside;  // where the file there before is kept; "" when there was none
+        std::string Left;   // what the command left at Path (FileMark); "" while it writes it
     };
     struct Aside {
         std::string Parent;   // the folder it is beside
@@ -88,6 +109,15 @@ class InstallUndo {
     bool ReadJournal(const std::string& text);
     void PutBackServer(bool& changed, std::vector<std::string>& unrestored);
     void PutBackFiles(bool& changed, std::vector<std::string>& unrestored);
+    // What someone else changed since the command left it: files, the market on the server,
+    // catalogs it made there. What cannot be looked at goes to unrestored.
+    std::vector<std::string> ChangedSince(std::vector<std::string>& unrestored) const;
+    // Nothing is undone: what the command set aside is kept beside its folders, under names
+    // that are told in left.
+    void KeepAllItLeft(const std::vector<std::string>& changed, std::string& left);
+    // The folders made for the command that are empty, deepest first; left names the one that
+    // is not and what it holds.
+    void RemoveMadeFolders(bool& changed, std::string& left);
     // The journal removed and the private folders with it.
     void RemoveAside();
     void Forget();
@@ -100,4 +130,5 @@ class InstallUndo {
     std::string serverPrefix_;
     std::vector<std::string> serverCatalogsBefore_;
     std::string marketPrefix_;
+    std::string marketLeft_;  // what the command left there (MarketMark); "" while it writes
 };

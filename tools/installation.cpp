@@ -510,6 +510,78 @@ bool EmptyMarketTables(const std::string& prefix, std::string& error) {
     return EndTransactions(begun, ok, error);
 }
 
+bool MarketMark(const std::string& prefix, std::string& mark, std::string& error) {
+    RecordsetPtr now;
+    if (!Run(Conn(prefix, PriceCatalogName(kDailyCatalog)), "SELECT txid_current()", error, &now))
+        return false;
+    now->MoveFirst();
+    const std::string transaction = FieldText(now->Field(0));
+    int64_t issues = 0;
+    int64_t rows = 0;
+    if (!CountMarketRows(prefix, issues, rows, error)) return false;
+    mark = transaction + " " + std::to_string(rows);
+    return true;
+}
+
+bool MarketChangedSince(const std::string& prefix, const std::string& mark, bool& changed,
+                        std::string& error) {
+    changed = false;
+    long long transaction = 0;
+    long long rowsThen = 0;
+    if (std::sscanf(mark.c_str(), "%lld %lld", &transaction, &rowsThen) != 2) {
+        error = "the note of the market left is not one";
+        return false;
+    }
+    int64_t issues = 0;
+    int64_t rows = 0;
+    if (!CountMarketRows(prefix, issues, rows, error)) return false;
+    if (rows == 0) return true;
+    changed = rows != rowsThen;
+    // A row written by a later transaction is younger than the one the mark took: each write,
+    // an update too, leaves a row version of its own transaction. The transaction numbers of
+    // the rows are the low 32 bits of the count that txid_current gives.
+    const std::string younger =
+        "age(xmin) < age('" + std::to_string(transaction % (1LL << 32)) + "'::text::xid)";
+    for (const auto& [catalog, tables] : kMarketTables) {
+        for (const char* table : tables) {
+            if (changed) return true;
+            RecordsetPtr count;
+            if (!Run(Conn(prefix, PriceCatalogName(catalog)),
+                     std::string("SELECT COUNT(*) FROM (SELECT 1 FROM ") + table + " WHERE " +
+                         younger + " LIMIT 1) AS younger",
+                     error, &count))
+                return false;
+            count->MoveFirst();
+            changed = FieldNumber(count->Field(0)) > 0;
+        }
+    }
+    return true;
+}
+
+bool CatalogHoldsRows(const std::string& prefix, const std::string& catalog, bool& holds,
+                      std::string& error) {
+    holds = false;
+    const std::string connection = Conn(prefix, catalog);
+    RecordsetPtr tables;
+    if (!Run(connection,
+             "SELECT quote_ident(table_schema) || '.' || quote_ident(table_name) FROM "
+             "information_schema.tables WHERE table_type = 'BASE TABLE' AND table_schema NOT IN "
+             "('pg_catalog', 'information_schema')",
+             error, &tables))
+        return false;
+    for (tables->MoveFirst(); !holds && !tables->Eof(); tables->MoveNext()) {
+        RecordsetPtr count;
+        if (!Run(connection,
+                 "SELECT COUNT(*) FROM (SELECT 1 FROM " + FieldText(tables->Field(0)) +
+                     " LIMIT 1) AS one",
+                 error, &count))
+            return false;
+        count->MoveFirst();
+        holds = FieldNumber(count->Field(0)) > 0;
+    }
+    return true;
+}
+
 bool FindCatalogsWithTables(const std::string& prefix, std::vector<std::string>& found,
                             std::string& error) {
     std::vector<std::string> present;

@@ -28,6 +28,16 @@ bool DropPostgresCatalog(const std::string& prefix, const std::string& catalog, 
 bool CountMarketRows(const std::string& prefix, int64_t& issues, int64_t& rows, std::string& error);
 // Empties the tables a market fills, all or nothing per catalog.
 bool EmptyMarketTables(const std::string& prefix, std::string& error);
+// What the market tables of a PostgreSQL prefix hold now, for a command that filled them to note
+// what it left there: the server's transaction number now and their rows.
+bool MarketMark(const std::string& prefix, std::string& mark, std::string& error);
+// Whether rows of the market tables were written or removed since mark was taken. Tables that
+// are empty now are as a market's undo leaves them: not changed.
+bool MarketChangedSince(const std::string& prefix, const std::string& mark, bool& changed,
+                        std::string& error);
+// Whether a PostgreSQL catalog holds any row in any of its tables.
+bool CatalogHoldsRows(const std::string& prefix, const std::string& catalog, bool& holds,
+                      std::string& error);
 
 // The catalogs of an installation (daily, weekly, monthly, user) that exist and hold any
 // table: what CreateCatalogs would wipe.

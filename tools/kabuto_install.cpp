@@ -35,7 +35,9 @@
 // is undone: DIR, its catalogs and the server are left as they were before it, an
 // installation it was to replace included (InstallUndo). So is one stopped by Ctrl+C, a kill
 // or its terminal closed (install_stop.h). One that a SIGKILL or a power cut ended is undone
-// by the next command of the tool in DIR, before it does anything else.
+// by the next command of the tool in DIR, before it does anything else. Only the command's own
+// work is undone: what else is found in a folder it made stays, and when what it left has been
+// changed since, all it left stays and what it had set aside is kept; the tool names both.
 //
 // DIR is taken from where the command runs, and checked before anything is created or
 // changed: demo and create on SQLite make it when missing, as their catalogs go there;
@@ -56,6 +58,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -291,9 +294,35 @@ bool KeepRatesStart(const std::string& start) {
     return true;
 }
 
+// The files of prefix's SQLite catalogs named; none on a server.
+std::vector<std::string> CatalogPaths(const std::string& prefix,
+                                      const std::vector<std::string>& catalogs) {
+    std::vector<std::string> paths;
+    if (EngineOf(prefix) != SqlEngine::Sqlite) return paths;
+    for (const std::string& catalog : catalogs) paths.push_back(SqliteCatalogFile(prefix, catalog));
+    return paths;
+}
+
+// The daily, weekly and monthly catalogs, which a market fills and its analysis writes.
+std::vector<std::string> PriceCatalogs() {
+    const std::vector<std::string> catalogs = InstallationCatalogs();
+    return {catalogs.begin(), catalogs.begin() + 3};
+}
+
+// A step that writes the files at paths, and the market on a server when market says so: the
+// undo notes them as being written while it runs, and then as it left them, so that it tells
+// them from what someone else changes afterwards.
+int Writes(InstallUndo& undo, const std::vector<std::string>& paths,
+           const std::function<int()>& step, bool market = false) {
+    std::string error;
+    if (!undo.Writing(paths, error, market)) return Fail(error);
+    if (int status = step()) return status;
+    return undo.Written(error) ? 0 : Fail(error);
+}
+
 // The analysis run over every issue with the default settings, the five indicator
 // options on and the indicators' period starting a year before the market's last day.
-int AnalyseMarket(const std::string& prefix, const MarketSummary& summary) {
+int AnalyseMarket(const std::string& prefix, const MarketSummary& summary, InstallUndo& undo) {
     Database().ConnectionPrefix = prefix;
     if (!OpenPriceDatabases()) return Fail("cannot open the price catalogs");
     SetteiRecord& record = Settei().Record;
@@ -314,29 +343,45 @@ int AnalyseMarket(const std::string& prefix, const MarketSummary& summary) {
         PauseForTest("analysing");
         if (StopSignal() != 0) Progress().CancelRequested = -1;
     });
-    stopWatch.start(0);
-    const bool analysed = RunAnalysisLoop(sql);
-    stopWatch.stop();
-    ClosePriceDatabases();
-    if (!analysed) return Fail("the analysis run failed");
+    std::vector<std::string> written = CatalogPaths(prefix, PriceCatalogs());
+    written.push_back(AppPath() + kATecFileName);
+    if (int status = Writes(
+            undo, written,
+            [&sql, &stopWatch] {
+                stopWatch.start(0);
+                const bool analysed = RunAnalysisLoop(sql);
+                stopWatch.stop();
+                ClosePriceDatabases();
+                return analysed ? 0 : Fail("the analysis run failed");
+            },
+            true))
+        return status;
     if (int status = AtStep("analysed")) return status;
     std::printf("analysis: %d issues analysed, %s written\n", summary.IssueCount, kATecFileName);
-    if (!KeepRatesStart(ratesStart)) return Fail(std::string("cannot write ") + kSetteiFileName);
-    return 0;
+    return Writes(undo, {AppPath() + kSetteiFileName}, [&ratesStart] {
+        return KeepRatesStart(ratesStart) ? 0
+                                          : Fail(std::string("cannot write ") + kSetteiFileName);
+    });
 }
 
-int FillMarket(const std::string& prefix, const MarketSpec& size) {
+int FillMarket(const std::string& prefix, const MarketSpec& size, InstallUndo& undo) {
     std::string error;
     MarketSummary summary;
     const auto stopped = [] {
         PauseForTest("filling");
         return StopSignal() != 0;
     };
-    if (!FillSyntheticMarket(prefix, size, summary, error, stopped)) return Fail(error);
+    if (int status = Writes(
+            undo, CatalogPaths(prefix, PriceCatalogs()),
+            [&] {
+                return FillSyntheticMarket(prefix, size, summary, error, stopped) ? 0 : Fail(error);
+            },
+            true))
+        return status;
     if (int status = AtStep("filled")) return status;
     std::printf("market: %d issues, %lld daily rows, %d to %d\n", summary.IssueCount,
                 static_cast<long long>(summary.DailyRows), summary.FirstDate, summary.LastDate);
-    return AnalyseMarket(prefix, summary);
+    return AnalyseMarket(prefix, summary, undo);
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
@@ -440,12 +485,18 @@ int Create(const Invocation& call, const std::string& prefix, InstallUndo& undo,
     // --replace included, whose SQLite files are set aside rather than emptied, and whose
     // server tables are replaced all at once or not at all.
     const bool sqlite = EngineOf(prefix) == SqlEngine::Sqlite;
-    if (!undo.KeepFiles(FolderFiles(call, {kSettei2FileName}), error) ||
+    const std::vector<std::string> settei2 = FolderFiles(call, {kSettei2FileName});
+    if (!undo.KeepFiles(settei2, error) ||
         !(sqlite ? undo.SetCatalogsAside(prefix, error) : undo.NoteServerCatalogs(prefix, error)))
         return Fail(error);
     if (int status = AtStep("set-aside")) return status;
-    if (!WriteSettei2(call.folder, prefix, error)) return Fail(error);
-    if (!CreateCatalogs(prefix, error)) return Fail(error);
+    if (int status = Writes(undo, settei2, [&] {
+            return WriteSettei2(call.folder, prefix, error) ? 0 : Fail(error);
+        }))
+        return status;
+    if (int status = Writes(undo, CatalogPaths(prefix, InstallationCatalogs()),
+                            [&] { return CreateCatalogs(prefix, error) ? 0 : Fail(error); }))
+        return status;
     if (int status = AtStep("catalogs-made")) return status;
     std::printf("catalogs created; %s%s written\n", call.folder.c_str(), kSettei2FileName);
     return 0;
@@ -458,9 +509,11 @@ int RunDemo(const Invocation& call, InstallUndo& undo) {
     std::string error;
     if (!undo.KeepFiles(FolderFiles(call, {kSetteiFileName, kATecFileName}), error))
         return Fail(error);
-    if (int status = AddOneUser(prefix, kDemoUserId, kDemoPassword)) return status;
+    if (int status = Writes(undo, CatalogPaths(prefix, {kUserCatalog}),
+                            [&prefix] { return AddOneUser(prefix, kDemoUserId, kDemoPassword); }))
+        return status;
     if (int status = AtStep("user-added")) return status;
-    return FillMarket(prefix, kDemoMarket);
+    return FillMarket(prefix, kDemoMarket, undo);
 }
 
 int RunCreateSqlite(const Invocation& call, InstallUndo& undo) {
@@ -534,7 +587,7 @@ int RunMarket(const Invocation& call, InstallUndo& undo) {
         return Fail(error);
     }
     if (int status = AtStep("set-aside")) return status;
-    return FillMarket(prefix, size);
+    return FillMarket(prefix, size, undo);
 }
 
 // The command lines the tool takes: the command, whether --pg is given, how many other
@@ -648,9 +701,12 @@ int Finish(const Invocation& call, InstallUndo& undo, int status) {
     }
     bool changed = false;
     std::string error;
-    if (!undo.PutBack(changed, error)) {
+    std::string left;
+    if (!undo.PutBack(changed, error, left)) {
         Tell("not all could be put back as it was before " + call.command + ": " + error +
              "; the next command of kabuto-install in " + call.folder + " tries again");
+    } else if (!left.empty()) {
+        Tell(what + "; " + left);
     } else if (changed) {
         Tell(what + " and was undone: " + asBefore);
     } else {
@@ -679,6 +735,9 @@ bool PutBackEndedCommands(const std::string& folder) {
             Tell(what + ", and not all it changed could be put back: " + ended.Error +
                  "; nothing else was done");
             done = false;
+        } else if (!ended.Left.empty()) {
+            Tell(what + "; " + ended.Left + "; nothing else was done");
+            done = false;
         } else if (ended.Changed) {
             Tell(what + "; what it had changed is put back now: " + folder +
                  " and its catalogs are as they were before it");
@@ -699,11 +758,15 @@ std::string TemporaryFolder() {
 
 constexpr const char* kRuntimeFolderPrefix = "kabuto-install-";
 
-// The runtime folders of earlier commands that a kill ended: no running command holds them.
+// The runtime folders of earlier commands that a kill ended: no running command holds them,
+// and nothing is in them, as the tool puts nothing there. A folder of that name that holds
+// anything is someone else's.
 void RemoveEndedRuntimeFolders() {
     const std::string temp = TemporaryFolder();
-    for (const std::string& folder : FoldersNamedAs(temp, kRuntimeFolderPrefix))
-        LockedFolder::TakeLeft(folder).Remove();
+    for (const std::string& folder : FoldersNamedAs(temp, kRuntimeFolderPrefix)) {
+        const LockedFolder left = LockedFolder::TakeLeft(folder);
+        if (left.Held()) rmdir(folder.c_str());
+    }
 }
 
 int Run(int argc, char** argv) {

@@ -347,6 +347,12 @@ int RemoveStaleTemporaryFiles(const std::string& folder) {
     return removed;
 }
 
+int RemoveStaleTemporariesOf(const std::string& path) {
+    const std::string base = NameOf(path);
+    return RemoveRegularFiles(FolderOf(path),
+                              [&base](std::string_view name) { return IsTemporaryOf(name, base); });
+}
+
 int OpenRegularFile(const std::string& path, std::string& error) {
     // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

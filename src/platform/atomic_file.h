@@ -51,6 +51,9 @@ void ClearAtomicWriteFault();
 // left in folder (which ends with "/"), and those left beside the targets of the folder's
 // symbolic links. Only call it while no writer runs on these files. Returns how many went.
 int RemoveStaleTemporaryFiles(const std::string& folder);
+// Removes those that writers of path alone left beside it. Only call it while no writer runs on
+// path. Returns how many went.
+int RemoveStaleTemporariesOf(const std::string& path);
 
 // Opens path for reading only when it is a regular file (a link is followed): a FIFO, a
 // device or a folder of that name is refused at once, without waiting for a writer. Gives

@@ -175,4 +175,18 @@ TEST_F(AtomicFileTest, TheTemporariesOfAKilledWriterGoAndNothingElse) {
     EXPECT_EQ(RemoveStaleTemporaryFiles(folder), 0);
 }
 
+TEST_F(AtomicFileTest, TheTemporariesOfOneFileGoAndNothingElse) {
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"settei2.ini.tmpAbC123", true}, {"settei2.ini.tmp000000", true},
+        {"settei2.ini", false},          {"Settei.ini.tmpAbC123", false},
+        {"ettei2.ini.tmpAbC123", false}, {"settei2.ini.tmpAbC1234", false},
+    };
+    for (const auto& c : cases) Write(File(c.name), "x");
+    EXPECT_EQ(RemoveStaleTemporariesOf(File("settei2.ini")), 2);
+    for (const auto& c : cases) EXPECT_EQ(FileExists(File(c.name)), !c.removed) << c.name;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What the tests of kabuto-install meeting what is there look at: a folder's every file, the
 // market's rows, and an installation in use.
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,6 +36,13 @@ class InstallEdges : public InstallTool {
             }
         }
         return found;
+    }
+    // A snapshot without the entries whose names start with start.
+    static std::map<std::string, std::string> Without(std::map<std::string, std::string> files,
+                                                      const std::string& start) {
+        std::erase_if(files,
+                      [&start](const auto& entry) { return entry.first.rfind(start, 0) == 0; });
+        return files;
     }
     static bool Contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
@@ -101,6 +109,18 @@ class FailedServerInstall : public InstallEdges {
             return error;
         ResetDatabase();
         return count->Text(0);
+    }
+    // A create on a server without the catalogs, killed once it has made them.
+    void KillACreateThatMadeTheCatalogs() {
+        std::string error;
+        for (const std::string& catalog : InstallationCatalogs())
+            ASSERT_TRUE(DropPostgresCatalog(PostgresTestPrefix(), catalog, error)) << error;
+        ResetDatabase();
+        ToolOptions options;
+        options.input = CreateInput();
+        const ToolRun killed = RunStopped(CreateArgs(), "catalogs-made", SIGKILL, options);
+        EXPECT_EQ(killed.signal, SIGKILL);
+        EXPECT_EQ(ServerCatalogs(), InstallationCatalogs());
     }
     std::vector<std::string> CreateReplacing() const {
         std::vector<std::string> args = CreateArgs();

@@ -106,15 +106,8 @@ TEST_P(StoppedServerInstall, AMarketStoppedOrKilledIsTakenOut) {
 }
 
 TEST_P(StoppedServerInstall, CatalogsAKilledCreateMadeAreDroppedByTheNextCommand) {
-    std::string error;
-    for (const std::string& catalog : InstallationCatalogs())
-        ASSERT_TRUE(DropPostgresCatalog(PostgresTestPrefix(), catalog, error)) << error;
-    ResetDatabase();
-    ToolOptions options;
-    options.input = CreateInput();
-    const ToolRun killed = RunStopped(CreateArgs(), "catalogs-made", SIGKILL, options);
-    EXPECT_EQ(killed.signal, SIGKILL);
-    EXPECT_EQ(ServerCatalogs(), InstallationCatalogs());
+    KillACreateThatMadeTheCatalogs();
+    ASSERT_FALSE(HasFatalFailure());
     const ToolRun next = Run({"user", folder_.Path(), "keeper", "pw"});
     EXPECT_EQ(next.exitCode, 1) << next.err;
     EXPECT_TRUE(Contains(next.err, EndedNote("create", folder_.Path()))) << next.err;
