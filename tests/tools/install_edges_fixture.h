@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/settings.h"
@@ -43,6 +44,12 @@ class InstallEdges : public InstallTool {
         std::erase_if(files,
                       [&start](const auto& entry) { return entry.first.rfind(start, 0) == 0; });
         return files;
+    }
+    // A snapshot without what a killed command leaves for the next one to remove: its hidden
+    // folder and its lock file, which no one holds then.
+    static std::map<std::string, std::string> WithoutKilledCommand(
+        std::map<std::string, std::string> files) {
+        return Without(Without(std::move(files), ".kabuto-install-"), "kabuto.lock");
     }
     static bool Contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;

@@ -264,8 +264,8 @@ TEST_P(UndoOfOwnWork, EachCommandLeavesWhatChangedAfterItsKill) {
             kept.empty() ? Snapshot(c.folder)
                          : Without(Snapshot(c.folder),
                                    kept.substr(c.folder.size(), kept.size() - c.folder.size() - 1));
-        EXPECT_EQ(now, Without(changed, ".kabuto-install-"));
-        EXPECT_NE(now, Without(leftByKill, ".kabuto-install-"));
+        EXPECT_EQ(now, WithoutKilledCommand(changed));
+        EXPECT_NE(now, WithoutKilledCommand(leftByKill));
         // The next command works on what is there.
         const ToolRun after = Run({"user", c.folder, "keeper2", "pw"});
         EXPECT_EQ(after.exitCode, 0) << after.err;

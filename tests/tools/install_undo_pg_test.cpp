@@ -50,7 +50,7 @@ TEST_P(UndoOnTheServer, AMarketWrittenIntoAfterAKillIsNotEmptied) {
             << next.err;
         EXPECT_EQ(MarketRows(), rows);
         EXPECT_EQ(Without(Snapshot(folder_.Path()), ".kabuto-install-"),
-                  Without(changed, ".kabuto-install-"));
+                  WithoutKilledCommand(changed));
         // The next command finds a market there.
         const ToolRun again = Run({"market", folder_.Path(), "3", "20"});
         EXPECT_TRUE(Contains(again.err, "hold a market already")) << again.err;
