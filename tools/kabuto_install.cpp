@@ -63,6 +63,7 @@
 #include "install_undo.h"
 #include "installation.h"
 #include "platform/app_path.h"
+#include "platform/application.h"
 #include "platform/cp932.h"
 #include "platform/file_errors.h"
 #include "platform/message_box.h"
@@ -642,6 +643,7 @@ int main(int argc, char** argv) {
         // After the last change to the environment, which the canceller's thread reads.
         WatchStopSignals();
         QApplication app(argc, argv);
+        KeepCNumbers();
         StderrSink sink;
         SetMessageSink(&sink);
         status = Run(argc, argv);

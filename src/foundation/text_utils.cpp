@@ -11,6 +11,7 @@
 #include "foundation/state.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "platform/run_time_errors.h"
 
 int16_t GetIssueKind(std::string_view issueId) {
@@ -292,7 +293,7 @@ double NumericValue(std::string_view text) {
     std::string plain;
     for (char c : TrimSpacesAndTabs(text))
         if (c != ',') plain.push_back(c);
-    return std::strtod(plain.c_str(), nullptr);
+    return TextToNumber(plain);
 }
 
 std::vector<std::string_view> TextLines(std::string_view text) {
