@@ -296,6 +296,27 @@ double NumericValue(std::string_view text) {
     return TextToNumber(plain);
 }
 
+// The characters a text box draws as a blank: the control characters below U+0020 but TAB,
+// and the line and paragraph separators and the object replacement character. The box draws
+// DEL and the C1 controls with the font, as the single bytes 0x80 of the saved sign-in and of
+// the text stores are read.
+static bool DrawnAsBlank(char32_t c) {
+    return (c < 0x20 && c != U'\t') || c == 0x2028 || c == 0x2029 || c == 0xFFFC;
+}
+
+std::string DrawnBoxText(std::string_view utf8) {
+    std::string kept;
+    kept.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t start = pos;
+        if (DrawnAsBlank(NextCodePoint(utf8, pos)))
+            kept.push_back(' ');
+        else
+            kept.append(utf8.substr(start, pos - start));
+    }
+    return kept;
+}
+
 std::vector<std::string_view> TextLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t start = 0;
