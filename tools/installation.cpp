@@ -20,6 +20,7 @@
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "platform/number_format.h"
 
 namespace {
 
@@ -305,9 +306,7 @@ void RoundBars(std::vector<Bar>& bars, bool decimals) {
 }
 
 std::string Num(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
+    return NumberToText(value, std::chars_format::general, 15);
 }
 
 // Rows go in as multi-row INSERTs of generated numbers: fast on both engines.

@@ -72,6 +72,7 @@
 #include "install_undo.h"
 #include "installation.h"
 #include "platform/app_path.h"
+#include "platform/application.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/file_errors.h"
@@ -839,6 +840,7 @@ int main(int argc, char** argv) {
         // After the last change to the environment, which the canceller's thread reads.
         WatchStopSignals();
         QApplication app(argc, argv);
+        KeepCNumbers();
         StderrSink sink;
         SetMessageSink(&sink);
         status = Run(argc, argv);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "foundation/text_utils.h"
@@ -50,7 +49,7 @@ bool SplitDateParts(std::string_view text, int& year, int& month, int& day) {
 
 // Two decimals as the one formatting helper writes them, read back as a number.
 double TwoDecimals(double value) {
-    return std::strtod(FormatNumber(value, "0.00").c_str(), nullptr);
+    return TextToNumber(FormatNumber(value, "0.00"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 int main(int argc, char* argv[]) {
     KeepFreedMemoryForReuse();
     ProgramApplication app(argc, argv);
+    KeepCNumbers();
     // The application's name titles the message boxes. It is not set as the display name,
     // which the window system would append to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Kabuto"));

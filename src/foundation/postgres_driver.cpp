@@ -24,6 +24,7 @@
 
 #include "foundation/round_trips.h"
 #include "platform/file_errors.h"
+#include "platform/number_format.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ FieldValue PostgresValue(const PGresult* result, int row, int column, Oid type) 
         case kFloat4Oid:
         case kFloat8Oid:
         case kNumericOid:
-            return std::strtod(text, nullptr);
+            return TextToNumber(text);
         case kBoolOid:
             return static_cast<int64_t>(text[0] == 't' ? 1 : 0);
         default:
@@ -322,9 +323,8 @@ bool SendPostgres(PGconn* handle, const std::string& statement,
             continue;
         }
         if (const auto* number = std::get_if<double>(&parameter)) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.17g", *number);
-            texts.emplace_back(buffer);
+            // Seventeen digits give the double back exactly.
+            texts.push_back(NumberToText(*number, std::chars_format::general, 17));
         } else {
             texts.push_back(FieldText(parameter));
         }
@@ -415,7 +415,7 @@ double BinaryNumeric(const char* bytes, int length) {
         text += group;
     }
     text += "e" + std::to_string((weight - digits + 1) * 4);
-    return std::strtod(text.c_str(), nullptr);
+    return TextToNumber(text);
 }
 
 // A field of a binary answer as the number its text form would give.
@@ -437,9 +437,8 @@ double BinaryNumber(const PGresult* result, int row, int column, Oid type) {
             std::memcpy(&single, &bits, sizeof single);
             // The text form is the shortest decimal of the float, read back as a double.
             char text[32];
-            const auto end = std::to_chars(text, text + sizeof text - 1, single).ptr;
-            *end = '\0';
-            return std::strtod(text, nullptr);
+            const auto end = std::to_chars(text, text + sizeof text, single).ptr;
+            return TextToNumber(std::string_view(text, static_cast<size_t>(end - text)));
         }
         case kNumericOid:
             return BinaryNumeric(bytes, length);

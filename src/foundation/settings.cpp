@@ -69,7 +69,8 @@ bool DecodeLogonText(const SavedLogonArray& saved, std::string& text) {
         if (!CodeChar(static_cast<int64_t>(saved[i]) - kLogonKey, ch)) return false;
         out += ch;
     }
-    text = TrimSpaces(out);
+    // The saved pair is shown in the sign-in boxes, and read as they keep a text.
+    text = TrimSpaces(DrawnBoxText(out));
     return true;
 }
 
@@ -173,6 +174,11 @@ void LoadSettei(LogonPair& logon) {
     // One value out of its range costs that setting only: it takes its default in memory,
     // and the file keeps it until the next save.
     SettleSetteiRanges(loaded);
+    // The text conditions are shown in the compound search's boxes: a condition saved with a
+    // character the box draws as a blank (a NUL, a line end) is read as the box keeps it, so
+    // that the list at start-up and every search look for what the box shows.
+    for (ItemValue* condition : {&loaded.SearchSettei.Name, &loaded.SearchSettei.Memo})
+        condition->Text = DrawnBoxText(condition->Text);
     Settei().Record = std::move(loaded);
     logon = std::move(restored);
 }

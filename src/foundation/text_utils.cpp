@@ -11,6 +11,7 @@
 #include "foundation/state.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "platform/run_time_errors.h"
 
 int16_t GetIssueKind(std::string_view issueId) {
@@ -292,7 +293,28 @@ double NumericValue(std::string_view text) {
     std::string plain;
     for (char c : TrimSpacesAndTabs(text))
         if (c != ',') plain.push_back(c);
-    return std::strtod(plain.c_str(), nullptr);
+    return TextToNumber(plain);
+}
+
+// The characters a text box draws as a blank: the control characters below U+0020 but TAB,
+// and the line and paragraph separators and the object replacement character. The box draws
+// DEL and the C1 controls with the font, as the single bytes 0x80 of the saved sign-in and of
+// the text stores are read.
+static bool DrawnAsBlank(char32_t c) {
+    return (c < 0x20 && c != U'\t') || c == 0x2028 || c == 0x2029 || c == 0xFFFC;
+}
+
+std::string DrawnBoxText(std::string_view utf8) {
+    std::string kept;
+    kept.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t start = pos;
+        if (DrawnAsBlank(NextCodePoint(utf8, pos)))
+            kept.push_back(' ');
+        else
+            kept.append(utf8.substr(start, pos - start));
+    }
+    return kept;
 }
 
 std::vector<std::string_view> TextLines(std::string_view text) {

@@ -60,6 +60,11 @@ std::string TrimSpaces(std::string_view text);
 int32_t CharacterCount(std::string_view text);
 // The first count characters of a UTF-8 text.
 std::string FirstCharacters(std::string_view text, int32_t count);
+// A text as a text box keeps it, which is as the box draws it: every control character below
+// U+0020 but TAB (NUL and the line ends included), the line and paragraph separators and the
+// object replacement character are drawn as a blank, and become that blank. The stored texts
+// that such a box shows are read by the same rule.
+std::string DrawnBoxText(std::string_view utf8);
 // The numeric test of a box's text: an optional sign, digits with grouping commas, an
 // optional decimal point and digits, blanks around, and a finite value.
 bool IsNumericText(std::string_view text);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <utility>
@@ -106,9 +107,8 @@ std::string AcceptedSecurityCode(const std::string& text) {
 }
 
 std::string OneLineForStore(const std::string& text) {
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    std::string line = DrawnBoxText(text);
+    std::replace(line.begin(), line.end(), '\t', ' ');
     return line;
 }
 
@@ -185,6 +185,7 @@ void FRM_銘柄修正::BuildMergeTab(QWidget* tab) {
 void FRM_銘柄修正::WireControls() {
     BindCodeBox(code_, kBadCodeInputMessage, [this] { CheckCodeInput(); });
     BindChuumokuBox(watch_);
+    for (QLineEdit* box : {name_, memo_}) BindTextBox(box, TextOverflow::Refuse);
     connect(watchCheck_, &QCheckBox::clicked, this, [this] { OnChuumokuCheck(); });
     watchSpinner_->OnUp([this] {
         watch_->setText(QString::fromStdString(IncChuumokuNumber(Text(watch_))));

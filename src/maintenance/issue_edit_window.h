@@ -28,8 +28,9 @@ inline constexpr const char* kNoCandidateMessage = "指定された銘柄は見�
 // The code box's text as the code check takes it: four characters, full-width digits made
 // half-width, numeric and not negative; "" when refused.
 std::string AcceptedSecurityCode(const std::string& text);
-// A name or a memo as the row and the files hold it: one line ("memo.ini" keeps a line per
-// issue, "News.txt" a line per sentence), TABs and line ends become blanks.
+// A name or a memo as the row and the files hold it: as its box keeps it (DrawnBoxText), and on
+// one line of its own ("memo.ini" keeps a line per issue after a TAB, "News.txt" a line per
+// sentence), so a TAB becomes a blank too.
 std::string OneLineForStore(const std::string& text);
 
 class FRM_銘柄修正 : public QDialog {

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <clocale>
 #include <exception>
 #include <string>
 
@@ -15,4 +16,8 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
         MsgWarn(kErrUnknown);
     }
     return false;
+}
+
+void KeepCNumbers() {
+    std::setlocale(LC_NUMERIC, "C");
 }

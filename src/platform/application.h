@@ -9,3 +9,10 @@ class ProgramApplication : public QApplication {
     ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// A Qt application takes the C library's locale from the environment as it is made, and under
+// a locale that writes a decimal comma printf and strtod follow it. The program's own number
+// texts follow no locale; this keeps the C library's numbers in the "C" form all the same, for
+// every library the program calls, as Qt advises. Called right after the application object
+// is made.
+void KeepCNumbers();

@@ -2,27 +2,53 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace {
+
+// Whether a decimal number that does not fit a double (digits with at most one point, then
+// an optional exponent, as std::from_chars matched it) is too large rather than too small.
+bool BeyondLargest(std::string_view number) {
+    const size_t exponentAt = number.find_first_of("eE");
+    const std::string_view digits = number.substr(0, exponentAt);
+    // The power of ten of the first digit that is not 0.
+    int64_t power = 0;
+    const size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const size_t firstWhole = whole.find_first_not_of('0');
+    if (firstWhole != std::string_view::npos) {
+        power = static_cast<int64_t>(whole.size() - firstWhole) - 1;
+    } else if (point != std::string_view::npos) {
+        const std::string_view fraction = digits.substr(point + 1);
+        power = -static_cast<int64_t>(fraction.find_first_not_of('0')) - 1;
+    }
+    if (exponentAt == std::string_view::npos) return power >= 0;
+    std::string_view exponent = number.substr(exponentAt + 1);
+    const bool negative = !exponent.empty() && exponent.front() == '-';
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+'))
+        exponent.remove_prefix(1);
+    int64_t value = 0;
+    const auto [end, error] =
+        std::from_chars(exponent.data(), exponent.data() + exponent.size(), value);
+    // An exponent past any integer decides alone.
+    if (error == std::errc::result_out_of_range) return !negative;
+    return (negative ? power - value : power + value) >= 0;
+}
 
 // Decimal digits of |value| rounded half away from zero to `decimals` places, as an
 // integer-part text and a fraction text of exactly `decimals` digits. The value is finite:
 // "inf" and "nan" have no exponent to read.
 void RoundedDigits(double value, int decimals, std::string& integerPart, std::string& fraction) {
-    char buffer[64];
     // Rounding works on the value's 15-significant-digit decimal form, so 1.005 rounds up
     // as it reads.
-    std::snprintf(buffer, sizeof buffer, "%.15e", std::fabs(value));
-    // buffer: d.ddddddddddddddde±XX
-    std::string mantissa;
-    mantissa.push_back(buffer[0]);
-    const char* p = buffer + 2;
-    while (*p && *p != 'e') mantissa.push_back(*p++);
-    const int exponent = std::atoi(p + 1);
+    const std::string text = NumberToText(std::fabs(value), std::chars_format::scientific, 15);
+    // text: d.ddddddddddddddde±XX
+    const size_t e = text.find('e');
+    std::string mantissa = text.substr(0, 1) + text.substr(2, e - 2);
+    const int exponent = std::atoi(text.c_str() + e + 1);
     // Round the 16-digit mantissa to 15 significant digits first.
     std::string digits = mantissa.substr(0, 15);
     int pointPos = exponent + 1;  // digits before the decimal point
@@ -90,6 +116,32 @@ bool IsPlaceholder(char c) {
 }
 
 }  // namespace
+
+std::string NumberToText(double value, std::chars_format format, int precision) {
+    // Room for every digit of the largest double in the fixed form.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+double TextToNumber(std::string_view text) {
+    const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos) return 0.0;
+    text.remove_prefix(start);
+    const bool negative = text.front() == '-';
+    if (negative || text.front() == '+') text.remove_prefix(1);
+    // from_chars takes a '-' of its own; strtod reads no second sign.
+    if (text.empty() || text.front() == '-' || text.front() == '+') return 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::invalid_argument) return 0.0;
+    if (error == std::errc::result_out_of_range) {
+        const std::string_view number = text.substr(0, static_cast<size_t>(end - text.data()));
+        value = BeyondLargest(number) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
+}
 
 std::string FormatNumber(double value, std::string_view format) {
     // Infinity and NaN have no digits to place.
@@ -194,7 +246,7 @@ double RoundDecimalHalfAway(double value, int decimals) {
     std::string integerDigits, fractionDigits;
     RoundedDigits(value, decimals, integerDigits, fractionDigits);
     const std::string text = (integerDigits.empty() ? "0" : integerDigits) + "." + fractionDigits;
-    const double magnitude = std::strtod(text.c_str(), nullptr);
+    const double magnitude = TextToNumber(text);
     return value < 0 ? -magnitude : magnitude;
 }
 
@@ -215,18 +267,15 @@ double ValNumber(std::string_view text) {
             break;
         }
     }
-    return number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);
+    return number.empty() ? 0.0 : TextToNumber(number);
 }
 
 std::string PlainNumber(double value) {
     if (!std::isfinite(value)) return {};
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
+    std::string text = NumberToText(value, std::chars_format::general, 15);
     if (text.find('e') == std::string::npos) return text;
     // The fixed form of a large value has up to 309 digits before the point.
-    text.assign(static_cast<size_t>(std::snprintf(nullptr, 0, "%.6f", value)) + 1, '\0');
-    text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), "%.6f", value)));
+    text = NumberToText(value, std::chars_format::fixed, 6);
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();
     return text;

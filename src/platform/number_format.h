@@ -1,5 +1,6 @@
 #pragma once
 // The number formatting and integer conversion the program's texts and files rely on.
+#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -7,6 +8,20 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+// The conversions between a number and the text an engine, a file or a stored condition reads.
+// The C library's printf and strtod follow the locale (a decimal comma under de_DE.UTF-8, which
+// a server refuses and every other machine misreads); these follow none.
+
+// printf's "%.<precision>e", "%.<precision>f" or "%.<precision>g" of value, with a point
+// under every locale; "inf" and "nan" as printf writes them.
+std::string NumberToText(double value, std::chars_format format, int precision);
+
+// The number at the start of text as strtod reads it in the "C" locale: leading white space,
+// a sign, digits with one point and an exponent, or "inf", "infinity" and "nan" in any case;
+// 0 when none is there. A number too large for a double is infinite and one too small 0, as
+// strtod gives them. Hexadecimal numbers are not read: no text of the program holds one.
+double TextToNumber(std::string_view text);
 
 // The description of a conversion whose result does not fit its integer.
 inline constexpr const char* kNumberOverflowText = "オーバーフローしました。";

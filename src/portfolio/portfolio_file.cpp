@@ -1,10 +1,9 @@
 #include "portfolio/portfolio_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 #include "foundation/error_texts.h"
@@ -44,9 +43,8 @@ std::string PfLine(const PfEntry& entry, int listNumber) {
 // the point of a magnitude below 1 ("-.00001", "612.5"); empty when the magnitude is 1E+15
 // or more, or below 1E-15, where the digits would outgrow the field.
 std::string PlainDecimal(double value) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kPfSignificantDigits - 1, std::fabs(value));
-    const std::string text = buffer;
+    const std::string text =
+        NumberToText(std::fabs(value), std::chars_format::scientific, kPfSignificantDigits - 1);
     const size_t e = text.find('e');
     const int exponent = std::atoi(text.c_str() + e + 1);
     if (exponent >= kPfSignificantDigits || exponent < -kPfSignificantDigits) return {};
@@ -62,15 +60,17 @@ std::string PlainDecimal(double value) {
 // The exponent form with the fewest digits from 15 up that reads back: at the edge of the
 // range 15 digits may round past the largest double, which the reader refuses.
 std::string ExponentForm(double value) {
-    char buffer[40];
+    std::string text;
     for (int digits = kPfSignificantDigits; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*G", digits, value);
+        text = NumberToText(value, std::chars_format::general, digits);
         double read = 0;
-        const char* end = buffer + std::strlen(buffer);
-        const auto [at, error] = std::from_chars(buffer, end, read);
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, read);
         if (error == std::errc() && at == end && std::isfinite(read)) break;
     }
-    return buffer;
+    // The file writes the exponent's letter in capitals ("1.5E+20").
+    std::replace(text.begin(), text.end(), 'e', 'E');
+    return text;
 }
 
 }  // namespace

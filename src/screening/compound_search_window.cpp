@@ -526,6 +526,8 @@ void FRM_複合検索::BindControls() {
     for (const ConditionLine& line : kOtherLines)
         BindConditionLine(this, Child<QCheckBox>(this, line.Check),
                           Child<QWidget>(this, line.Input));
+    for (const char* name : {"TXT_Name", "TXT_Memo"})
+        BindTextBox(Child<QLineEdit>(this, name), TextOverflow::Refuse);
     // Each pair of options is exclusive by these handlers alone, so that a stored 0/0 pair
     // shows neither button and saves 0/0 again.
     for (const char* name : {"OPT_全て", "OPT_指定", "OPT_Asc", "OPT_Desc"})

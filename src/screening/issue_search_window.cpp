@@ -137,9 +137,11 @@ void FRM_銘柄検索::WireControls() {
             [](const QString& text) { IssueSearch().CodeText = text.toStdString(); });
     name_->installEventFilter(new SearchBoxKeys(*name_, [this] { SearchByNameText(); }));
     code_->installEventFilter(new SearchBoxKeys(*code_, [this] { SearchByCodeText(); }));
-    // Installed after the keys above, so it sees every event first: the code box takes only
-    // digits from the keyboard, and a paste that is no code, or longer than the box, is told.
+    // Installed after the keys above, so they see every event first: the code box takes only
+    // digits from the keyboard, and a paste that is no code, or longer than the box, is told;
+    // the name box keeps what it draws.
     BindCodeBox(code_, kBadCodeMessage);
+    BindTextBox(name_, TextOverflow::Refuse);
     connect(grid_, &FlexGrid::MouseDown, this, [this](int button, int, double, double) {
         if (button == 1) UpdateOkButton(*grid_, *ok_);
     });

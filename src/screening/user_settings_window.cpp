@@ -303,6 +303,7 @@ QLineEdit* AddSigninBox(QGroupBox* frame, const char* name, const char* caption,
     At(Label(frame, caption), 600, top + 30);
     auto* box = Named(new QLineEdit(frame), name);
     box->setMaxLength(100);
+    BindTextBox(box, TextOverflow::Cut);
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->setFont(QFont(InstalledFace(Q("ＭＳ ゴシック"))));
     At(box, 1440, top, 6015, 264);

@@ -23,6 +23,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -188,8 +189,128 @@ void KeepDateOrder(QWidget* dialog, bool moveEnd) {
     });
 }
 
-// The behaviour bound to one numeric box: its typing filter, the message it refuses a text
-// with, and what runs when the user leaves it. Owned by the box.
+// The part of text that fits in room UTF-16 units, without half of a pair at its end.
+QString FittingPart(const QString& text, qsizetype room) {
+    if (room <= 0) return {};
+    if (text.size() <= room) return text;
+    return text.left(text.at(room - 1).isHighSurrogate() ? room - 1 : room);
+}
+
+// The units a text may have that comes into a box of free text: over its selection, or at a
+// place where it selects nothing (a drop, the middle button).
+qsizetype Room(const QLineEdit* box, bool overSelection) {
+    const qsizetype selected = overSelection ? box->selectionLength() : 0;
+    return box->maxLength() - (box->text().size() - selected);
+}
+
+enum class TextTaken { AsItCame, Changed, Refused };
+
+// What a box of free text makes of a text that comes whole into room units: kept is what it
+// takes; a refusal has been told, and the box's own text selected.
+TextTaken TakeWholeText(QLineEdit* box, TextOverflow overflow, const QString& text, qsizetype room,
+                        QString& kept) {
+    const auto refuse = [box](const char* message) {
+        MsgWarn(message);
+        SelectAllText(box);
+        return TextTaken::Refused;
+    };
+    if (text.contains(QChar(u'\0'))) return refuse(kNulCharacterMessage);
+    kept = QString::fromStdString(DrawnBoxText(text.toStdString()));
+    if (kept.size() > room) {
+        if (overflow == TextOverflow::Refuse) return refuse(kTextTooLongMessage);
+        kept = FittingPart(kept, room);
+    }
+    return kept == text ? TextTaken::AsItCame : TextTaken::Changed;
+}
+
+// The clipboard's text pasted into a box of free text over its selection.
+void PasteFreeText(QLineEdit* box, TextOverflow overflow) {
+    if (box->isReadOnly()) return;
+    QString kept;
+    if (TakeWholeText(box, overflow, QGuiApplication::clipboard()->text(), Room(box, true), kept) !=
+        TextTaken::Refused)
+        box->insert(kept);
+}
+
+// A typed character (a pair of halves counts as one) that the box could hold only in part.
+bool TypedPastTheEnd(QLineEdit* box, const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+    const QString typed = key->text();
+    if (typed.isEmpty() || typed.at(0).category() == QChar::Other_Control) return false;
+    return typed.size() > Room(box, true);
+}
+
+// The rule of a box of free text for an event that brings it text other than by typing; true
+// when the event must not reach the box (refused, or the box given what it keeps instead).
+bool TakeFreeText(QLineEdit* box, TextOverflow overflow, QEvent* event) {
+    if (box->isReadOnly()) return false;
+    QString kept;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->matches(QKeySequence::Paste)) return TypedPastTheEnd(box, key);
+            const QString text = QGuiApplication::clipboard()->text();
+            const TextTaken taken = TakeWholeText(box, overflow, text, Room(box, true), kept);
+            if (taken == TextTaken::Changed) box->insert(kept);
+            return taken != TextTaken::AsItCame;
+        }
+        case QEvent::InputMethod: {
+            auto* method = static_cast<QInputMethodEvent*>(event);
+            const QString commit = method->commitString();
+            if (commit.isEmpty()) return false;
+            const TextTaken taken = TakeWholeText(box, overflow, commit, Room(box, true), kept);
+            if (taken != TextTaken::Changed) return taken == TextTaken::Refused;
+            // The same commit with the text the box keeps, which passes here as it comes.
+            QInputMethodEvent keptCommit(method->preeditString(), method->attributes());
+            keptCommit.setCommitString(kept, method->replacementStart(),
+                                       method->replacementLength());
+            QCoreApplication::sendEvent(box, &keptCommit);
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QMimeData* data = drop->mimeData();
+            if (!data || !data->hasText()) return false;
+            const TextTaken taken =
+                TakeWholeText(box, overflow, data->text(), Room(box, false), kept);
+            if (taken != TextTaken::Changed) return taken == TextTaken::Refused;
+            // In where it lands, over no selected text, as the box puts a drop.
+            box->setCursorPosition(box->cursorPositionAt(drop->position().toPoint()));
+            box->insert(kept);
+            drop->acceptProposedAction();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
+                !clipboard->supportsSelection())
+                return false;
+            const TextTaken taken = TakeWholeText(
+                box, overflow, clipboard->text(QClipboard::Selection), Room(box, false), kept);
+            if (taken != TextTaken::Changed) return taken == TextTaken::Refused;
+            // Where the press put the cursor, over no selected text.
+            box->deselect();
+            box->insert(kept);
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+            if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+                paste->disconnect(box);
+                QObject::connect(paste, &QAction::triggered, box,
+                                 [box, overflow] { PasteFreeText(box, overflow); });
+            }
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The behaviour bound to one box: a number box's typing filter and the message it refuses a
+// text with, or the rule of a box of free text; and what runs when the user leaves it. Owned by
+// the box.
 class InputBoxFilter : public QObject {
   public:
     explicit InputBoxFilter(QLineEdit* box) : QObject(box), box_(box) {
@@ -201,6 +322,8 @@ class InputBoxFilter : public QObject {
         refusal_ = std::move(refusal);
         filtering_ = true;
     }
+    // A box of free text: the rule of BindTextBox in place of a numeric filter.
+    void SetTextRule(TextOverflow overflow) { text_ = overflow; }
     // An action answers false to stop the ones after it (a refused value).
     void AddLeaveAction(std::function<bool()> action) { leave_.push_back(std::move(action)); }
 
@@ -224,6 +347,7 @@ class InputBoxFilter : public QObject {
             case QEvent::Drop:
             case QEvent::MouseButtonRelease:
             case QEvent::InputMethod:
+                if (text_) return TakeFreeText(box_, *text_, event);
                 if (!filtering_) return false;
                 if (RefuseText(box_, keys_, event, refusal_)) return true;
                 return event->type() == QEvent::KeyPress && Refuses(static_cast<QKeyEvent*>(event));
@@ -276,6 +400,7 @@ class InputBoxFilter : public QObject {
     QLineEdit* box_;
     NumericKeys keys_ = NumericKeys::Digits;
     bool filtering_ = false;
+    std::optional<TextOverflow> text_;
     bool leaving_ = false;
     std::vector<std::function<bool()>> leave_;
     std::string refusal_;
@@ -466,11 +591,11 @@ void SelectAllText(QWidget* control) {
 
 bool CheckCp932Box(QLineEdit* box, Cp932Reading reading) {
     const std::string text = box->text().toStdString();
-    size_t end = FindUnkeptCp932Character(text, reading);
-    if (end == std::string::npos) return true;
-    const size_t start = end;
+    const size_t start = std::min(FindUnkeptCp932Character(text, reading), text.find('\0'));
+    if (start == std::string::npos) return true;
+    size_t end = start;
     const char32_t character = NextCodePoint(text, end);
-    MsgWarn(UnkeptCharacterText(character));
+    MsgWarn(character == 0 ? kNulCharacterMessage : UnkeptCharacterText(character));
     if (box->isEnabled()) box->setFocus();
     // The box counts in UTF-16 units.
     const auto units = [&text](size_t bytes) {
@@ -656,6 +781,10 @@ void SetNumberBoxLength(QLineEdit* box, int length) {
 int NumberBoxLength(const QLineEdit* box) {
     const QVariant length = box->property(kNumberBoxLengthProperty);
     return length.isValid() ? length.toInt() : box->maxLength();
+}
+
+void BindTextBox(QLineEdit* box, TextOverflow overflow) {
+    InputBoxFilter::Of(box)->SetTextRule(overflow);
 }
 
 void BindIntegerBox(QLineEdit* box, UpDownSpinner* spinner) {

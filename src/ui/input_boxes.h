@@ -1,7 +1,7 @@
 #pragma once
 // The input-box routines every dialog shares: whole-number boxes with an up-down
-// spinner, 1..100 boxes, min/max pairs, the start/end date pair, check boxes that enable
-// a companion box, the enabled and disabled look, and the in-grid cell editor.
+// spinner, 1..100 boxes, min/max pairs, the boxes of free text, the start/end date pair, check
+// boxes that enable a companion box, the enabled and disabled look, and the in-grid cell editor.
 // Each routine works on the controls it is handed and keeps no state of its own.
 #include <QWidget>
 #include <cstdint>
@@ -45,9 +45,10 @@ bool CheckPriceInRange(int viewKind, double paneScaleTop, double paneScaleHeight
 void SelectAllText(QWidget* control);
 // Every box whose text ends up in a code page 932 file ("Settei.ini", "memo.ini", and
 // "News.txt" through the issue names) is checked here before anything is stored: false,
-// with a refusal that names the first character the file could not keep as typed, and that
-// character selected in the box, whose text stays as it is. reading is how that file is
-// read back: the text stores keep the single bytes only Windows reads.
+// with a refusal that names the first character the file could not keep as typed, or a NUL
+// (which no file, statement or condition of the program keeps), and that character selected
+// in the box, whose text stays as it is. reading is how that file is read back: the text
+// stores keep the single bytes only Windows reads.
 bool CheckCp932Box(QLineEdit* box, Cp932Reading reading = Cp932Reading::Strict);
 void SetEnabledLook(QWidget* control);
 void SetDisabledLook(QWidget* dialog, QWidget* control);
@@ -106,6 +107,24 @@ bool RefusesText(QLineEdit* box, NumericKeys keys, QEvent* event);
 // own text, selected for the digits typed next. True when event must not reach the box (the
 // context menu too, whose disabled paste refuses nothing and tells nothing).
 bool RefuseText(QLineEdit* box, NumericKeys keys, QEvent* event, const std::string& refusal);
+
+// What a box of free text (a name, a memo, a sign-in) says of a text it cannot hold whole, and
+// of a NUL, which it never keeps.
+inline constexpr const char* kTextTooLongMessage = "文字数が上限を超えるため、入力できません。";
+inline constexpr const char* kNulCharacterMessage = "NUL 文字(U+0000)は使用できない文字です。";
+// What a box of free text does with a text that comes whole (a paste, a drop, the middle
+// button's paste of the selection, an input method's commit) and does not fit in it: refuses
+// it, or keeps as much as fits, as the sign-in boxes do.
+enum class TextOverflow { Refuse, Cut };
+// The one rule of every box of free text, whichever window holds it: what the box keeps is
+// what it draws. A text that comes whole keeps the blanks the box draws in place of its
+// control characters (DrawnBoxText); one with a NUL is refused whole and told once. One the
+// box cannot hold whole (beyond its maxLength, which is Qt's 32,767 characters where the
+// window gives none) is refused whole and told once, or cut at the last whole character that
+// fits (overflow); a typed character that does not fit whole is dropped, as a full box drops
+// it. A pair of UTF-16 halves is never split by any cut. A refused text leaves the box with
+// its own text, selected, as a number box refuses one.
+void BindTextBox(QLineEdit* box, TextOverflow overflow);
 
 // The bindings the dialogs use, one per kind of box: typing filter, check and format on
 // leaving the box, and the spinner's arrows. A text the box cannot take whole is told with

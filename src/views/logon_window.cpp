@@ -73,6 +73,8 @@ FRM_Logon::FRM_Logon(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cancel);
     outer->addLayout(buttons);
 
+    // Text boxes of at most 100 characters: a longer paste is cut to that.
+    for (QLineEdit* box : {uid_, upw_}) BindTextBox(box, TextOverflow::Cut);
     const LogonPair& download = Signin().DownloadLogon;
     uid_->setText(QString::fromStdString(download.UserId));
     upw_->setText(QString::fromStdString(download.Password));

@@ -72,6 +72,14 @@ class CompoundSearchTest : public ::testing::Test {
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
+    // Shown, not waited on to become active: a virtual display without a window manager does
+    // not make it active, and the pastes need no focus from the window system.
+    void ShowForPastes() {
+        window = std::make_unique<FRM_複合検索>();
+        window->Load();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
     template <typename Control = QLineEdit>
     Control* Get(const char* name) const {
         auto* control = window->findChild<Control*>(QString::fromUtf8(name));

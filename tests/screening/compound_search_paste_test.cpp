@@ -62,12 +62,7 @@ std::string SavedText(const char* field) {
 // a letter and a sign or point it does not take, each told once with "数値を入力してください。".
 TEST_F(CompoundSearchTest, EveryNumberBoxRefusesAPasteItCannotTakeWholeAndSaysSo) {
     RanOnVirtualDisplay();  // the same again where the middle button pastes the selection
-    // Shown; a virtual display without a window manager does not make it active, and the
-    // pastes need no focus from the window system.
-    window = std::make_unique<FRM_複合検索>();
-    window->Load();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ShowForPastes();
     for (const auto& row : kBoxes) {
         SCOPED_TRACE(row.box);
         QLineEdit* box = Usable(row.box);

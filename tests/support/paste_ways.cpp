@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "support/scripted_sink.h"
+#include "ui/input_boxes.h"
 
 namespace {
 
@@ -88,12 +89,35 @@ void ExpectEveryWayRefuses(QLineEdit* box, const QString& before, const QString&
 
 void ExpectEveryWayTakes(QLineEdit* box, const QString& before, const QString& pasted,
                          ScriptedSink& sink) {
+    ExpectEveryWayKeeps(box, before, pasted, pasted, sink);
+}
+
+void ExpectEveryWayKeepsWhatItDraws(QLineEdit* box, const QString& before, bool cuts,
+                                    ScriptedSink& sink) {
+    const QString pair = QStringLiteral("😀");
+    const QString nul(QChar(u'\0'));
+    if (cuts) {
+        ExpectEveryWayKeeps(box, QString(), QString(120, QLatin1Char('x')),
+                            QString(100, QLatin1Char('x')), sink);
+        ExpectEveryWayKeeps(box, QString(), QString(99, QLatin1Char('a')) + pair + "b",
+                            QString(99, QLatin1Char('a')), sink);
+    } else {
+        ExpectEveryWayRefuses(box, before, QString(32766, QLatin1Char('a')) + pair,
+                              kTextTooLongMessage, sink);
+    }
+    ExpectEveryWayRefuses(box, before, QStringLiteral("a") + nul + QStringLiteral("b"),
+                          kNulCharacterMessage, sink);
+    ExpectEveryWayKeeps(box, before, QStringLiteral("\r\n増配\n"), QStringLiteral("  増配 "), sink);
+}
+
+void ExpectEveryWayKeeps(QLineEdit* box, const QString& before, const QString& pasted,
+                         const QString& kept, ScriptedSink& sink) {
     for (const NamedPasteWay& way : PasteWays()) {
         SCOPED_TRACE(way.name);
         Prepare(box, before);
         const size_t shown = sink.Shown().size();
         way.way(box, pasted);
-        EXPECT_EQ(box->text(), before + pasted);
+        EXPECT_EQ(box->text(), before + kept);
         EXPECT_EQ(sink.Shown().size(), shown) << "nothing is told";
     }
 }

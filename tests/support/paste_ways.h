@@ -40,3 +40,12 @@ void ExpectEveryWayRefuses(QLineEdit* box, const QString& before, const QString&
                            const char* refusal, ScriptedSink& sink);
 void ExpectEveryWayTakes(QLineEdit* box, const QString& before, const QString& pasted,
                          ScriptedSink& sink);
+// The same for a text the box keeps otherwise than it came: kept is added after `before`.
+void ExpectEveryWayKeeps(QLineEdit* box, const QString& before, const QString& pasted,
+                         const QString& kept, ScriptedSink& sink);
+// The rule of a box of free text (BindTextBox), by every way, on a box showing `before`: line
+// ends come in as blanks and a NUL is refused and told; a name or memo box of Qt's 32,767
+// characters refuses and tells 32,766 "a" and a pair of halves, and a sign-in box (cuts) of
+// 100 keeps the first 100 characters of a longer text, never half of a pair.
+void ExpectEveryWayKeepsWhatItDraws(QLineEdit* box, const QString& before, bool cuts,
+                                    ScriptedSink& sink);
