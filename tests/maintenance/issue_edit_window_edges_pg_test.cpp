@@ -6,6 +6,7 @@
 #include "foundation/text_stores.h"
 #include "issue_edit_window_edges_cases.h"
 #include "support/held_commit.h"
+#include "support/line_relay.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, IssueAttributes, testing::Values(TestEngine::Postgres));
 
@@ -230,4 +231,73 @@ TEST_P(HeldApply, AWriteOfAnIssueWaitsWhileItsUnsureApplyIsNotKnown) {
     EXPECT_EQ(Stored(id)[4], "一度目");
     EXPECT_EQ(FindMemo(id), "一度目");
     EXPECT_EQ(FindChuumoku(id), "7");
+}
+
+// 適用, then 閉じる, or OK, on a network that fails the apply (through LineRelay): silent from the
+// session check beside its first statement, or at its COMMIT, silent or cut, or down before it
+// starts. Each is told once, in the program's words, saying what happened. An apply the server
+// is known to have saved counts at once, without a word; one whose end is not known yet is
+// asked after again as the window closes, once the network is back, and found saved: the memo
+// and watch stores and the list follow it.
+TEST_P(HeldApply, AnApplyOnAFailingNetworkIsToldOnceAndTheStoresFollowItsStoredEnd) {
+    RelayedNetwork network;
+    ASSERT_TRUE(network.Ready());
+    const char* const buttons[] = {"CMD_適用", "CMD_OK"};
+    int row = 5;
+    for (const LineCase& line : kLineCases) {
+        for (const char* button : buttons) {
+            SCOPED_TRACE(std::string(line.What) + ", " + button);
+            const std::string id = IdOfRow(row);
+            ASSERT_NE(Open(row, row), nullptr);
+            ++row;
+            const std::vector<std::string> before = Stored(id);
+            const std::string memo = FindMemo(id);
+            const std::string watch = FindChuumoku(id);
+            Type("TXT_メモ", "回線の後");
+            SetWatch(true, "33");
+            ScriptedSink sink;
+            const size_t told = ExpectLineTold(sink, line, {kUpdateFailedMessage});
+            network.Strike(line);
+            Press(button);
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), told);
+            network.Restore();
+            const bool closed = std::string(button) == "CMD_OK" && line.KnownAtOnce();
+            EXPECT_EQ(IssueEditWindow() == nullptr, closed);
+            if (!closed) Press("CMD_cancel");
+            EXPECT_EQ(IssueEditWindow(), nullptr);
+            EXPECT_TRUE(Database().UnsureCommits.empty());
+            EXPECT_EQ(Stored(id)[4], line.Saved() ? "回線の後" : before[4]);
+            EXPECT_EQ(Stored(id)[1], line.Saved() ? "33" : before[1]);
+            EXPECT_EQ(FindMemo(id), line.Saved() ? "回線の後" : memo);
+            EXPECT_EQ(FindChuumoku(id), line.Saved() ? "33" : watch);
+            EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), line.Saved() ? "33" : watch);
+        }
+    }
+}
+
+// The sign-out while an apply's end is still not known, its COMMIT's line cut and the network
+// refusing new lines: memo.ini and chuumoku.ini are written without it, and the sign-out's one
+// message names it and says that those stores may lack it.
+TEST_P(HeldApply, TheSignOutNamesAnApplyWhoseEndIsStillNotKnown) {
+    RelayedNetwork network;
+    ASSERT_TRUE(network.Ready());
+    const std::string id = IdOfRow(15);
+    const std::string memo = FindMemo(id);
+    ASSERT_NE(Open(15, 15), nullptr);
+    Type("TXT_メモ", "終了時に不明");
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kPostgresCommitLostMessage);
+    network.Relay().At("COMMIT", LineFault::CutAndDown);
+    Press("CMD_適用");
+    Press("CMD_cancel");
+    EXPECT_TRUE(sink.AllShown());
+    sink.Expect(MsgKind::Warn,
+                "次の更新は、データベースに保存されたかどうか分かりません。\r\n・銘柄修正（" + id +
+                    "）\r\nメモ（memo.ini）と注目（chuumoku.ini）には、これらの更新が含まれていない"
+                    "ことがあります。");
+    Shutdown();
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(sink.Shown().size(), 2u);
+    EXPECT_EQ(FindIssueValue(GetMemo(), id), memo);
 }
