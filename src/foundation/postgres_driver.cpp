@@ -213,9 +213,10 @@ bool AwaitReadable(PGconn* handle, Clock::time_point deadline) {
     }
 }
 
-// The deadline that every answer awaited on this thread shares while a PostgresAnswerDeadline
-// lives.
+// While a PostgresAnswerDeadline lives on this thread: the deadline that the answers awaited
+// share until the statement's connection has answered, and that connection.
 thread_local std::optional<Clock::time_point> sharedDeadline;
+thread_local PGconn* sharedDeadlineStatement = nullptr;
 
 // The answer to what was just sent, read within the answer limit: the last result, or the
 // first error among them, as PQexec gives. At the limit the socket is shut down, which
@@ -237,7 +238,13 @@ ResultPtr AwaitAnswer(PGconn* handle, bool& timedOut) {
             if (!PQconsumeInput(handle)) break;
         }
         PGresult* next = PQgetResult(handle);
-        if (!next) return answer;
+        if (!next) {
+            // The statement has its answer: a statement sent after it in the same batch is
+            // awaited within a limit of its own.
+            if (sharedDeadline && handle == sharedDeadlineStatement)
+                sharedDeadline = Clock::now() + PostgresAnswerLimit();
+            return answer;
+        }
         const bool failed = PQresultStatus(next) == PGRES_FATAL_ERROR;
         if (answer && PQresultStatus(answer.get()) == PGRES_FATAL_ERROR && !failed)
             PQclear(next);
@@ -646,12 +653,17 @@ std::string PostgresOpenFailureWords(const std::string& driverText) {
     return kPostgresUnreachableMessage;
 }
 
-PostgresAnswerDeadline::PostgresAnswerDeadline(Clock::time_point began) : owner_(!sharedDeadline) {
-    if (owner_) sharedDeadline = began + PostgresAnswerLimit();
+PostgresAnswerDeadline::PostgresAnswerDeadline(Clock::time_point began, PGconn* statement)
+    : owner_(statement && !sharedDeadline) {
+    if (!owner_) return;
+    sharedDeadline = began + PostgresAnswerLimit();
+    sharedDeadlineStatement = statement;
 }
 
 PostgresAnswerDeadline::~PostgresAnswerDeadline() {
-    if (owner_) sharedDeadline.reset();
+    if (!owner_) return;
+    sharedDeadline.reset();
+    sharedDeadlineStatement = nullptr;
 }
 
 bool PostgresRefusedForSlots(std::string_view error) {

@@ -68,13 +68,15 @@ inline constexpr const char* kPostgresUnreachableMessage =
 std::string PostgresOpenFailureWords(const std::string& driverText);
 
 // One answer limit for a statement and whatever travels beside it (the session check on the
-// user catalog's connection, the preparation of its text): while one lives on this thread,
-// every answer awaited shares the deadline of the limit counted from began, when the first of
-// them was sent, so that a silent network holds the statement no longer than the limit. Not
-// to live across a message box.
+// user catalog's connection): while one lives on this thread, every answer awaited shares the
+// deadline of the limit counted from began, when the first of them was sent, until the
+// statement's connection has answered, so that a silent network holds the statement no longer
+// than the limit. Each statement that follows in the same batch gets a limit of its own,
+// counted from the answer before it. Nothing on a connection other than PostgreSQL's. Not to
+// live across a message box.
 class PostgresAnswerDeadline {
   public:
-    explicit PostgresAnswerDeadline(std::chrono::steady_clock::time_point began);
+    PostgresAnswerDeadline(std::chrono::steady_clock::time_point began, PGconn* statement);
     ~PostgresAnswerDeadline();
     PostgresAnswerDeadline(const PostgresAnswerDeadline&) = delete;
     PostgresAnswerDeadline& operator=(const PostgresAnswerDeadline&) = delete;

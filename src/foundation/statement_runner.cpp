@@ -162,8 +162,8 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
         // The check beside the statement and the statement itself get one answer limit
         // between them, counted from the check's sending: a network gone silent holds the
         // pair no longer than the limit.
-        const PostgresAnswerDeadline oneLimit(checkBeside ? beside->SentAt()
-                                                          : std::chrono::steady_clock::now());
+        const PostgresAnswerDeadline oneLimit(
+            checkBeside ? beside->SentAt() : std::chrono::steady_clock::now(), PostgresHandle(db));
         ran = run(db, error, checkBeside ? &receive : nullptr);
     }
     // A statement whose transaction lost its connection meanwhile is told as that loss alone:

@@ -128,6 +128,18 @@ TEST_F(NetworkLineTest, AStatementAndTheCheckBesideItShareOneAnswerLimit) {
     }
 }
 
+// The one limit holds a statement with what travels beside it, not a batch run statement by
+// statement: each is awaited within a limit of its own, so that a batch whose statements each
+// answer within the limit is never cut, however long the whole takes.
+TEST_F(NetworkLineTest, EachStatementOfABatchGetsALimitOfItsOwn) {
+    const std::vector<BoundStatement> slow(3, BoundStatement{"SELECT pg_sleep(0.6)", {}});
+    ScriptedSink sink;
+    const BatchResult result = ExecuteBatch(Daily(), slow);
+    EXPECT_EQ(result.End, BatchEnd::Done) << result.Error;
+    EXPECT_EQ(result.Succeeded, slow.size());
+    EXPECT_TRUE(sink.Shown().empty());
+}
+
 // The line of a COMMIT goes silent once the COMMIT has left, or is cut once the server has
 // answered it: the server saved the transaction, whose id the program held before the COMMIT
 // left, so the program learns so on a line of its own and the write is done, without a word.
