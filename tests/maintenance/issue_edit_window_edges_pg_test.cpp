@@ -25,6 +25,32 @@ class HeldApply : public IssueAttributes {
         held.Act([] { Press("CMD_適用"); });
         held.End();
     }
+    // The issue of a row opened in the window, as the catalog and the stores held it, with a
+    // memo and the watch number 33 typed for the apply to come; an empty Id when the window did
+    // not open.
+    struct Edit {
+        std::string Id;
+        std::vector<std::string> Stored;
+        std::string Memo;
+        std::string Watch;
+    };
+    static Edit OpenAndEdit(int row, const char* memo) {
+        const std::string id = IdOfRow(row);
+        if (!Open(row, row)) return {};
+        Edit edit{id, Stored(id), FindMemo(id), FindChuumoku(id)};
+        Type("TXT_メモ", memo);
+        SetWatch(true, "33");
+        return edit;
+    }
+    // Once the window has closed: the catalog, the memo and watch stores and the list hold what
+    // was typed when the apply was saved, and what they held before otherwise.
+    static void ExpectStoredEnd(const Edit& edit, const char* memo, bool saved) {
+        EXPECT_EQ(Stored(edit.Id)[4], saved ? memo : edit.Stored[4]);
+        EXPECT_EQ(Stored(edit.Id)[1], saved ? "33" : edit.Stored[1]);
+        EXPECT_EQ(FindMemo(edit.Id), saved ? memo : edit.Memo);
+        EXPECT_EQ(FindChuumoku(edit.Id), saved ? "33" : edit.Watch);
+        EXPECT_EQ(Grid().TextMatrix(RowOfIssue(edit.Id), 3), saved ? "33" : edit.Watch);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Postgres, HeldApply, testing::Values(TestEngine::Postgres));
@@ -97,14 +123,8 @@ TEST_P(HeldApply, TheStoresFollowAHeldApplyOnceItIsKnownToBeSaved) {
             SCOPED_TRACE(std::string(held.What) + ", " + button);
             const bool saved = held.End == HeldEnd::Saved;
             const bool settled = held.For == HeldFor::Briefly;
-            const std::string id = IdOfRow(row);
-            ASSERT_NE(Open(row, row), nullptr);
-            ++row;
-            const std::vector<std::string> before = Stored(id);
-            const std::string memo = FindMemo(id);
-            const std::string watch = FindChuumoku(id);
-            Type("TXT_メモ", "保留の後");
-            SetWatch(true, "33");
+            const Edit edit = OpenAndEdit(row++, "保留の後");
+            ASSERT_FALSE(edit.Id.empty());
             ScriptedSink sink;
             if (!settled)
                 sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
@@ -117,17 +137,13 @@ TEST_P(HeldApply, TheStoresFollowAHeldApplyOnceItIsKnownToBeSaved) {
             const bool closed = std::string(button) == "CMD_OK" && settled && saved;
             EXPECT_EQ(IssueEditWindow() == nullptr, closed);
             if (settled) {
-                EXPECT_EQ(FindMemo(id), saved ? "保留の後" : memo);
+                EXPECT_EQ(FindMemo(edit.Id), saved ? "保留の後" : edit.Memo);
             }
             hold->End();
             if (!closed) Press("CMD_cancel");
             EXPECT_EQ(IssueEditWindow(), nullptr);
             EXPECT_EQ(sink.Shown().size(), settled && saved ? 0u : settled ? 2u : 1u);
-            EXPECT_EQ(Stored(id)[4], saved ? "保留の後" : before[4]);
-            EXPECT_EQ(Stored(id)[1], saved ? "33" : before[1]);
-            EXPECT_EQ(FindMemo(id), saved ? "保留の後" : memo);
-            EXPECT_EQ(FindChuumoku(id), saved ? "33" : watch);
-            EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), saved ? "33" : watch);
+            ExpectStoredEnd(edit, "保留の後", saved);
         }
     }
 }
@@ -247,14 +263,8 @@ TEST_P(HeldApply, AnApplyOnAFailingNetworkIsToldOnceAndTheStoresFollowItsStoredE
     for (const LineCase& line : kLineCases) {
         for (const char* button : buttons) {
             SCOPED_TRACE(std::string(line.What) + ", " + button);
-            const std::string id = IdOfRow(row);
-            ASSERT_NE(Open(row, row), nullptr);
-            ++row;
-            const std::vector<std::string> before = Stored(id);
-            const std::string memo = FindMemo(id);
-            const std::string watch = FindChuumoku(id);
-            Type("TXT_メモ", "回線の後");
-            SetWatch(true, "33");
+            const Edit edit = OpenAndEdit(row++, "回線の後");
+            ASSERT_FALSE(edit.Id.empty());
             ScriptedSink sink;
             const size_t told = ExpectLineTold(sink, line, {kUpdateFailedMessage});
             network.Strike(line);
@@ -267,11 +277,7 @@ TEST_P(HeldApply, AnApplyOnAFailingNetworkIsToldOnceAndTheStoresFollowItsStoredE
             if (!closed) Press("CMD_cancel");
             EXPECT_EQ(IssueEditWindow(), nullptr);
             EXPECT_TRUE(Database().UnsureCommits.empty());
-            EXPECT_EQ(Stored(id)[4], line.Saved() ? "回線の後" : before[4]);
-            EXPECT_EQ(Stored(id)[1], line.Saved() ? "33" : before[1]);
-            EXPECT_EQ(FindMemo(id), line.Saved() ? "回線の後" : memo);
-            EXPECT_EQ(FindChuumoku(id), line.Saved() ? "33" : watch);
-            EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), line.Saved() ? "33" : watch);
+            ExpectStoredEnd(edit, "回線の後", line.Saved());
         }
     }
 }
