@@ -102,6 +102,19 @@ bool SentAsStored(const InternetTransfer& inet) {
     return encoding.empty() || encoding == "identity";
 }
 
+// A Content-Length sent more than once (its values joined by ", ") says one length only when
+// every value is the same: the body was framed by one of them, and which is not known.
+bool LengthsAgree(const std::string& lengths) {
+    const std::string first = TrimSpaces(lengths.substr(0, lengths.find(',')));
+    for (size_t at = lengths.find(','); at != std::string::npos; at = lengths.find(',', at + 1)) {
+        const size_t end = lengths.find(',', at + 1);
+        if (TrimSpaces(lengths.substr(at + 1, end == std::string::npos ? end : end - at - 1)) !=
+            first)
+            return false;
+    }
+    return true;
+}
+
 // The base address of the run, read from its file once per run rather than per request.
 std::string ServerBase() {
     std::string& base = Download().ServerBase;
@@ -165,10 +178,10 @@ bool GetServerDateList(InternetTransfer& inet, const LogonPair& logon, DateList&
     Request(inet, RequestAddress(ServerBase(), "datalist.txt", logon),
             Download().DateListDeadlineMs);
     inet.SetBodyLimit(-1);
-    // A list cut short, or sent in another encoding, would leave days out without a word:
-    // it is a failed connection.
+    // A list cut short, sent in another encoding, or framed by one of two lengths that
+    // disagree, would leave days out without a word: it is a failed connection.
     if (Views().InetState == InternetTransfer::kStateError || inet.BodyCutShort() ||
-        !SentAsStored(inet)) {
+        !SentAsStored(inet) || !LengthsAgree(inet.GetHeader("Content-Length"))) {
         MsgWarn(kConnectFailed);
         return false;
     }

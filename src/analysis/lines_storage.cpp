@@ -201,7 +201,7 @@ LinesSaved ReplaceRows(const std::string& issueId, const std::vector<BoundStatem
     }
     if (transaction.Commit()) return LinesSaved::Saved;
     if (!transaction.OutcomeUnknown()) return LinesSaved::Failed;
-    transaction.WhenKnown(std::move(whenSaved));
+    transaction.WhenKnown("斜線・関門", std::move(whenSaved));
     return LinesSaved::Unsure;
 }
 

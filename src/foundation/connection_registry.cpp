@@ -59,11 +59,11 @@ void CloseQtConnection(const QString& name) {
 
 std::atomic<IdleSlotsRelease> idleSlotsRelease = nullptr;
 
-// Why db did not open: a catalog file's state in the words of the file errors, or the
-// engine's own text.
+// Why db did not open: a catalog file's state in the words of the file errors, a server that
+// could not be reached in the program's words, or the server's own refusal.
 std::string OpenFailureText(const QSqlDatabase& db) {
     if (db.driverName() == QLatin1String(kSqliteDriver)) return SqliteOpenErrorText(db);
-    return db.lastError().text().toStdString();
+    return PostgresOpenFailureWords(db.lastError().text().toStdString());
 }
 
 std::atomic<uint64_t> connectionAttempts{0};

@@ -274,7 +274,8 @@ class TransactionGuard {
     // A COMMIT that the server was sent and never answered is settled here: the server is
     // asked how it ended, waiting as long again as the answer limit while it still runs it.
     // Saved, it counts as committed and nothing is said; refused, it is a failure told as
-    // one; still not known, the user is told so (kPostgresCommitUnknownMessage), once.
+    // one; still not known, the user is told so, once, with what ended the wait
+    // (kPostgresCommitUnknownMessage, kPostgresCommitLostMessage).
     bool Commit(const std::vector<const CatalogConnection*>& order = {});
     // Rolls back every catalog still open.
     void Rollback();
@@ -285,8 +286,10 @@ class TransactionGuard {
     bool OutcomeUnknown() const { return unsure_.has_value(); }
     const UnsureCommit& Unsure() const;
     // After a failed Commit whose end is not known: what follows when the server tells it,
-    // saved or refused (KeptCommit).
-    void WhenKnown(std::function<void()> saved, std::function<void()> refused = {});
+    // saved or refused (KeptCommit), and the writer's name for the write, which the user reads
+    // with its issue when the program must say that the write's end is still not known.
+    void WhenKnown(std::string what, std::function<void()> saved,
+                   std::function<void()> refused = {});
     // The guard began nothing: a COMMIT kept unsure that wrote what its scope changes is still
     // not known, and the user has been told so.
     bool WaitsForUnsure() const { return waitsForUnsure_; }

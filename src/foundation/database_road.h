@@ -5,6 +5,7 @@
 // session_check.cpp, transaction_guard.cpp (with the deadlock retry and the deferred writes)
 // and kept_commits.cpp (the COMMITs kept unsure and their settling).
 #include <QSqlDatabase>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <optional>
@@ -93,6 +94,8 @@ class SessionCheckBeside {
     bool Send(const std::string& check, const std::vector<FieldValue>& parameters,
               SessionJudge judge);
     bool Sent() const { return call_.has_value(); }
+    // When the check began to be sent: the statement's answer limit counts from then.
+    std::chrono::steady_clock::time_point SentAt() const { return sentAt_; }
     // Awaits the check's answer, the first time it is asked, without judging it yet.
     void Receive();
     // Judges the check's answer, the first time it is asked; true when the session is still
@@ -103,6 +106,7 @@ class SessionCheckBeside {
     PGconn* statement_ = nullptr;
     QSqlDatabase user_;
     std::optional<PostgresCall> call_;
+    std::chrono::steady_clock::time_point sentAt_;
     SessionJudge judge_;
     bool received_ = false;
     bool reached_ = false;

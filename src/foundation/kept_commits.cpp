@@ -43,14 +43,27 @@ static PostgresTransactionEnd AskCommitOutcome(UnsureCommit& commit) {
         commit.IdKnown = true;
     }
     CountRoundTrip();
-    return PostgresTransactionStatus(handle, commit.TransactionId);
+    const PostgresTransactionEnd end = PostgresTransactionStatus(handle, commit.TransactionId);
+    // A COMMIT whose id is known is refused only on the server's word: a status the server no
+    // longer keeps says nothing of how it ended.
+    return end == PostgresTransactionEnd::Forgotten ? PostgresTransactionEnd::NotKnown : end;
 }
 
 static CommitOutcome OutcomeOf(PostgresTransactionEnd end) {
     if (end == PostgresTransactionEnd::Committed) return CommitOutcome::Committed;
     if (end == PostgresTransactionEnd::Aborted) return CommitOutcome::Aborted;
     if (end == PostgresTransactionEnd::Forgotten) return CommitOutcome::Forgotten;
+    if (end == PostgresTransactionEnd::NeverHeld) return CommitOutcome::NotOnServer;
     return CommitOutcome::Unknown;
+}
+
+// The write of a kept COMMIT as the user knows it: its writer's name and its issues.
+static std::string SaveName(const KeptCommit& kept) {
+    std::string issues = kept.Scope.Every ? "全銘柄" : "";
+    for (const std::string& issue : kept.Scope.Issues)
+        issues += (issues.empty() ? "" : "、") + issue;
+    const std::string what = kept.What.empty() ? "更新" : kept.What;
+    return issues.empty() ? what : what + "（" + issues + "）";
 }
 
 bool IssueScope::Meets(const IssueScope& other) const {
@@ -67,6 +80,7 @@ static thread_local bool settlingKept = false;
 void SettleKeptCommits(std::string_view connectionString) {
     if (settlingKept) return;
     settlingKept = true;
+    std::vector<std::string> notOnServer;
     std::vector<KeptCommit>& kept = Database().UnsureCommits;
     for (size_t i = 0; i < kept.size();) {
         if (!connectionString.empty() && kept[i].Commit.ConnectionString != connectionString) {
@@ -80,11 +94,23 @@ void SettleKeptCommits(std::string_view connectionString) {
         }
         const KeptCommit known = std::move(kept[i]);
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        if (outcome == CommitOutcome::NotOnServer) notOnServer.push_back(SaveName(known));
         const std::function<void()>& followUp =
             outcome == CommitOutcome::Committed ? known.Saved : known.Refused;
         if (followUp) followUp();
     }
     settlingKept = false;
+    // The user was told that nobody knew; now the server says these are not there.
+    if (notOnServer.empty()) return;
+    std::string text = kSavesNotOnServerMessage;
+    for (const std::string& name : notOnServer) text += "\r\n・" + name;
+    MsgWarn(text);
+}
+
+std::vector<std::string> UnsureSaves() {
+    std::vector<std::string> names;
+    for (const KeptCommit& kept : Database().UnsureCommits) names.push_back(SaveName(kept));
+    return names;
 }
 
 bool KeptCommitMeets(std::string_view connectionString, const IssueScope& scope) {
@@ -96,9 +122,10 @@ bool KeptCommitMeets(std::string_view connectionString, const IssueScope& scope)
 
 // A COMMIT that got no answer, asked after at once: on a connection that has not waited on it
 // (the one it was sent on is closed), while the server is still at it, for as long again as
-// the answer limit. Saved, it counts as done without a word; refused, it is told as the failure
-// it is: an answer that did not come in time, or a connection lost with the transaction; still
-// running or not to be asked (a server stopped), the user hears that nobody knows.
+// the answer limit. Saved, it counts as done without a word; refused (or not on the server at
+// all), it is told as the failure it is: an answer that did not come in time, or a connection
+// lost with the transaction; still running or not to be asked (a server stopped, a network
+// down), the user hears that nobody knows, and why: a limit passed or a connection lost.
 bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered) {
     UnsureCommit commit = unanswered.Commit;
     const auto deadline = std::chrono::steady_clock::now() + PostgresAnswerLimit();
@@ -112,15 +139,15 @@ bool TransactionGuard::SettleUnansweredCommit(const UnansweredCommit& unanswered
     // Refused: the server's reason is not known, only that its answer did not come in time or
     // that the connection went before it did.
     const bool timedOut = unanswered.Error == kPostgresCommitUnknownMessage;
-    if (outcome == CommitOutcome::Aborted) {
+    if (outcome == CommitOutcome::Aborted || outcome == CommitOutcome::NotOnServer) {
         MsgWarn(timedOut ? kPostgresNoAnswerMessage : kTransactionLostMessage);
         return false;
     }
     unsure_ = commit;
     DatabaseState& database = Database();
     keptSerial_ = ++database.UnsureCommitsMade;
-    database.UnsureCommits.push_back({commit, scope_, {}, {}, keptSerial_});
-    MsgWarn(kPostgresCommitUnknownMessage);
+    database.UnsureCommits.push_back({commit, scope_, {}, {}, keptSerial_, {}});
+    MsgWarn(timedOut ? kPostgresCommitUnknownMessage : kPostgresCommitLostMessage);
     // The server may be gone: the failures that follow of this write are this one's.
     NoteServerLossTold();
     return false;
@@ -131,9 +158,11 @@ const UnsureCommit& TransactionGuard::Unsure() const {
     return unsure_ ? *unsure_ : none;
 }
 
-void TransactionGuard::WhenKnown(std::function<void()> saved, std::function<void()> refused) {
+void TransactionGuard::WhenKnown(std::string what, std::function<void()> saved,
+                                 std::function<void()> refused) {
     for (KeptCommit& kept : Database().UnsureCommits) {
         if (kept.Serial != keptSerial_ || keptSerial_ == 0) continue;
+        kept.What = std::move(what);
         kept.Saved = std::move(saved);
         kept.Refused = std::move(refused);
         return;

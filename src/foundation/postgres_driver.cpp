@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -184,7 +185,8 @@ constexpr std::pair<std::string_view, const char*> kServerStateWords[] = {
 };
 
 // The message of a failed answer (or of the connection, when there is none), without the
-// line end libpq puts after it.
+// line end libpq puts after it. A connection that broke without the server's word is told in
+// the program's words, as libpq's own would be the driver's English.
 std::string FailureMessage(const PGresult* answer, PGconn* handle) {
     const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
     const char* severity =
@@ -194,6 +196,7 @@ std::string FailureMessage(const PGresult* answer, PGconn* handle) {
         message.pop_back();
     for (const auto& [known, words] : kServerStateWords)
         if (state && state == known) message = words;
+    if (!state && PQstatus(handle) == CONNECTION_BAD) message = kPostgresLineLostMessage;
     lastFailure = {message, state ? state : "", severity ? severity : ""};
     return message;
 }
@@ -211,11 +214,17 @@ bool AwaitReadable(PGconn* handle, Clock::time_point deadline) {
     }
 }
 
+// While a PostgresAnswerDeadline lives on this thread: the deadline that the answers awaited
+// share until the statement's connection has answered, and that connection.
+thread_local std::optional<Clock::time_point> sharedDeadline;
+thread_local PGconn* sharedDeadlineStatement = nullptr;
+
 // The answer to what was just sent, read within the answer limit: the last result, or the
 // first error among them, as PQexec gives. At the limit the socket is shut down, which
 // leaves the handle bad without waiting on the server, and nullptr comes back.
 ResultPtr AwaitAnswer(PGconn* handle, bool& timedOut) {
-    const Clock::time_point deadline = Clock::now() + PostgresAnswerLimit();
+    const Clock::time_point deadline =
+        sharedDeadline ? *sharedDeadline : Clock::now() + PostgresAnswerLimit();
     ResultPtr answer(nullptr, &PQclear);
     timedOut = false;
     for (;;) {
@@ -230,7 +239,13 @@ ResultPtr AwaitAnswer(PGconn* handle, bool& timedOut) {
             if (!PQconsumeInput(handle)) break;
         }
         PGresult* next = PQgetResult(handle);
-        if (!next) return answer;
+        if (!next) {
+            // The statement has its answer: a statement sent after it in the same batch is
+            // awaited within a limit of its own.
+            if (sharedDeadline && handle == sharedDeadlineStatement)
+                sharedDeadline = Clock::now() + PostgresAnswerLimit();
+            return answer;
+        }
         const bool failed = PQresultStatus(next) == PGRES_FATAL_ERROR;
         if (answer && PQresultStatus(answer.get()) == PGRES_FATAL_ERROR && !failed)
             PQclear(next);
@@ -558,50 +573,29 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
     return succeeded;
 }
 
-bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error) {
+bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error, bool& sent) {
     commit.IdKnown = false;
     commit.TransactionId.clear();
     commit.BackendPid = PQbackendPID(handle);
+    sent = true;
     // A transaction that failed is rolled back by its COMMIT: there is nothing to ask after.
-    if (PQtransactionStatus(handle) != PQTRANS_INTRANS || !PQenterPipelineMode(handle))
+    if (PQtransactionStatus(handle) != PQTRANS_INTRANS)
         return RunOnPostgres(handle, "COMMIT", {}, nullptr, error);
-    // The flush request has the server send the id at once, not with the COMMIT's answer: a
-    // COMMIT that is held past the answer limit leaves the id known.
-    std::string unprepared;
-    const bool sent = SendPostgres(handle, "SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)",
-                                   {}, PostgresAnswer::Text, unprepared) &&
-                      PQsendFlushRequest(handle) &&
-                      SendPostgres(handle, "COMMIT", {}, PostgresAnswer::Text, unprepared);
-    if (!sent) error = PQerrorMessage(handle);
-    if (PQpipelineSync(handle) == 0 || !sent) {
-        if (error.empty()) error = PQerrorMessage(handle);
-        PQexitPipelineMode(handle);
+    // The id's answer is awaited before the COMMIT leaves, a round trip more: asked in the
+    // COMMIT's own round trip, it would be lost with the COMMIT's answer on a line that went
+    // silent or broke right then, and the server would have no way left to tell how it ended.
+    RecordsetPtr id;
+    CountRoundTrip();
+    if (!RunOnPostgres(handle, "SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)", {}, &id,
+                       error) ||
+        !id || id->RecordCount() != 1) {
+        sent = false;
+        if (error.empty()) error = FailureMessage(nullptr, handle);
         return false;
     }
-    bool timedOut = false;
-    const ResultPtr id = AwaitAnswer(handle, timedOut);
-    if (!timedOut && id && PQresultStatus(id.get()) == PGRES_TUPLES_OK &&
-        PQntuples(id.get()) == 1) {
-        commit.IdKnown = true;
-        if (!PQgetisnull(id.get(), 0, 0)) commit.TransactionId = PQgetvalue(id.get(), 0, 0);
-    }
-    ResultPtr answer(nullptr, &PQclear);
-    if (!timedOut) answer = AwaitAnswer(handle, timedOut);
-    if (timedOut) {
-        error = kPostgresCommitUnknownMessage;
-        return false;
-    }
-    // The first failure is the one to tell: the COMMIT that follows a failed question is
-    // skipped.
-    const PGresult* failed = nullptr;
-    if (!commit.IdKnown) failed = id.get();
-    if (!failed && (!answer || PQresultStatus(answer.get()) != PGRES_COMMAND_OK))
-        failed = answer.get();
-    if (failed || !answer) error = FailureMessage(failed, handle);
-    // The sync's answer ends the pipeline.
-    AwaitAnswer(handle, timedOut);
-    if (!timedOut) PQexitPipelineMode(handle);
-    return error.empty();
+    commit.IdKnown = true;
+    if (!IsNull(id->Row(0).at(0))) commit.TransactionId = FieldText(id->Row(0).at(0));
+    return RunOnPostgres(handle, "COMMIT", {}, nullptr, error);
 }
 
 std::optional<std::string> PostgresRunningTransaction(PGconn* handle, int backendPid) {
@@ -630,9 +624,13 @@ PostgresTransactionEnd PostgresTransactionStatus(PGconn* handle, const std::stri
     RecordsetPtr row;
     std::string error;
     if (!RunOnPostgres(handle, "SELECT CAST(pg_xact_status(CAST(? AS xid8)) AS TEXT)",
-                       {transactionId}, &row, error) ||
-        !row || row->RecordCount() != 1)
-        return PostgresTransactionEnd::NotKnown;
+                       {transactionId}, &row, error)) {
+        // invalid_parameter_value: "transaction ID ... is in the future". The server has never
+        // given out that id: it runs from a copy made before the transaction.
+        const bool future = lastFailure.Message == error && lastFailure.Code == "22023";
+        return future ? PostgresTransactionEnd::NeverHeld : PostgresTransactionEnd::NotKnown;
+    }
+    if (!row || row->RecordCount() != 1) return PostgresTransactionEnd::NotKnown;
     const std::string status = FieldText(row->Row(0).at(0));
     if (status == "committed") return PostgresTransactionEnd::Committed;
     if (status == "aborted") return PostgresTransactionEnd::Aborted;
@@ -645,6 +643,26 @@ bool RunOnPostgres(PGconn* handle, const std::string& statement,
                    const std::vector<FieldValue>& parameters, RecordsetPtr* recordset,
                    std::string& error) {
     return PostgresCall(handle, statement, parameters).Receive(recordset, error);
+}
+
+std::string PostgresOpenFailureWords(const std::string& driverText) {
+    // libpq writes a message of the server as its severity, a colon and two blanks ("FATAL:  "),
+    // in whatever language the server speaks; its own failures to reach one carry none.
+    if (driverText.find(":  ") != std::string::npos) return driverText;
+    return kPostgresUnreachableMessage;
+}
+
+PostgresAnswerDeadline::PostgresAnswerDeadline(Clock::time_point began, PGconn* statement)
+    : owner_(statement && !sharedDeadline) {
+    if (!owner_) return;
+    sharedDeadline = began + PostgresAnswerLimit();
+    sharedDeadlineStatement = statement;
+}
+
+PostgresAnswerDeadline::~PostgresAnswerDeadline() {
+    if (!owner_) return;
+    sharedDeadline.reset();
+    sharedDeadlineStatement = nullptr;
 }
 
 bool PostgresRefusedForSlots(std::string_view error) {

@@ -49,6 +49,41 @@ inline constexpr const char* kPostgresNoAnswerMessage =
 inline constexpr const char* kPostgresCommitUnknownMessage =
     "データベースサーバーがコミットに時間内に応答しなかったため、接続を閉じました。"
     "更新が保存されたかどうかは分かりません。";
+// The error of a round trip whose connection broke before the answer came (reset, or closed
+// without the server's word), and of a COMMIT whose connection did so while the server cannot
+// be asked how it ended.
+inline constexpr const char* kPostgresLineLostMessage =
+    "データベースサーバーとの接続が切れました。";
+inline constexpr const char* kPostgresCommitLostMessage =
+    "コミットの途中でデータベースサーバーとの接続が切れました。"
+    "更新が保存されたかどうかは分かりません。";
+// A connection that never reached a server that could answer it: refused, no answer in time,
+// no route, a name not found.
+inline constexpr const char* kPostgresUnreachableMessage =
+    "データベースサーバーに接続できませんでした。";
+
+// Why a connection could not be opened, from the driver's text of it: a server that answered
+// and refused it (a wrong password, a missing catalog, no free slot) in its own words, any
+// other failure in the program's (kPostgresUnreachableMessage).
+std::string PostgresOpenFailureWords(const std::string& driverText);
+
+// One answer limit for a statement and whatever travels beside it (the session check on the
+// user catalog's connection): while one lives on this thread, every answer awaited shares the
+// deadline of the limit counted from began, when the first of them was sent, until the
+// statement's connection has answered, so that a silent network holds the statement no longer
+// than the limit. Each statement that follows in the same batch gets a limit of its own,
+// counted from the answer before it. Nothing on a connection other than PostgreSQL's. Not to
+// live across a message box.
+class PostgresAnswerDeadline {
+  public:
+    PostgresAnswerDeadline(std::chrono::steady_clock::time_point began, PGconn* statement);
+    ~PostgresAnswerDeadline();
+    PostgresAnswerDeadline(const PostgresAnswerDeadline&) = delete;
+    PostgresAnswerDeadline& operator=(const PostgresAnswerDeadline&) = delete;
+
+  private:
+    bool owner_;
+};
 
 // The libpq handle of an open connection, or nullptr when it is not a PostgreSQL one.
 PGconn* PostgresHandle(const QSqlDatabase& db);
@@ -110,12 +145,12 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
 // missing catalog, a host or user the server does not let in) no slot would cure.
 bool PostgresRefusedForSlots(std::string_view error);
 
-// Runs COMMIT on a connection inside a transaction, the question of the transaction's id sent
-// ahead of it in one pipeline, whose answer the server sends before it starts on the COMMIT:
-// commit receives what the server said of the transaction (its catalog is left as given), so
-// that a COMMIT that gets no answer can be asked after on another connection. False with the
-// server's message in error, as RunOnPostgres gives it.
-bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error);
+// Runs COMMIT on a connection inside a transaction once the server has told the transaction's
+// id, asked first: commit receives it (its catalog is left as given), so that a COMMIT that gets
+// no answer can always be asked after on another connection. A question that gets no answer
+// leaves the COMMIT unsent (sent false): the transaction goes with its connection. False with
+// the server's message in error, as RunOnPostgres gives it.
+bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error, bool& sent);
 
 // The id of the transaction that a server process runs now, asked on another connection to the
 // same server: "" when the process runs none that has one, or is gone; nothing when the server
@@ -123,8 +158,9 @@ bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error);
 std::optional<std::string> PostgresRunningTransaction(PGconn* handle, int backendPid);
 
 // How the server says a transaction ended, asked on a connection of the same server: not known
-// while it cannot be asked, forgotten when it can no longer tell.
-enum class PostgresTransactionEnd { Committed, Aborted, Running, NotKnown, Forgotten };
+// while it cannot be asked, forgotten when it can no longer tell, never held when its history
+// has no such transaction yet (a server restored from an earlier copy: the id is in its future).
+enum class PostgresTransactionEnd { Committed, Aborted, Running, NotKnown, Forgotten, NeverHeld };
 PostgresTransactionEnd PostgresTransactionStatus(PGconn* handle, const std::string& transactionId);
 
 // Whether error, as this thread last read it from the server, says the server ended the

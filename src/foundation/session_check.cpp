@@ -1,6 +1,7 @@
 // The session check that every statement of the road runs first, on PostgreSQL sent beside the
 // statement it guards when it can be.
 #include <QSqlDatabase>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +25,8 @@ bool SessionCheckBeside::Send(const std::string& check, const std::vector<FieldV
     if (!OpenQtConnection(UserConnectionString(), user_, error)) return false;
     PGconn* user = PostgresHandle(user_);
     if (!user || user == statement_) return false;
+    // Sending may wait for the check's text to be prepared: that wait counts too.
+    sentAt_ = std::chrono::steady_clock::now();
     call_.emplace(user, check, parameters);
     judge_ = std::move(judge);
     return true;

@@ -6,6 +6,7 @@
 
 #include "foundation/connection_registry.h"
 #include "foundation/database.h"
+#include "foundation/postgres_driver.h"
 #include "foundation/text_stores.h"
 #include "foundation/trap.h"
 #include "platform/message_box.h"
@@ -62,6 +63,10 @@ bool JudgeSessionAnswer(bool reached, const std::string& error, const RecordsetP
                 return false;
             }
             MsgWarn(kNotConnectedMessage + error);
+            // A server that cannot be reached is told once: the statement's own connection, or
+            // what the program does right after, would meet it again.
+            if (error == kPostgresUnreachableMessage && !ThreadKeepsMessages())
+                NoteServerLossTold();
             return false;
     }
     return false;

@@ -152,5 +152,9 @@ void Shutdown() {
     // The user catalog's connection and any other still open: their statements finalized and
     // their handles closed while the program can still do so, not left to the exit.
     DisconnectAllCatalogs();
-    if (!unkept.empty()) MsgWarn(UnkeptAtEndMessage(unkept, signOutUnkept));
+    // A save whose end the server has still not told may be in the catalog and not in the
+    // stores just written: the user hears which, in the same one message.
+    const std::vector<std::string> unsure = UnsureSaves();
+    if (!unkept.empty() || !unsure.empty())
+        MsgWarn(UnkeptAtEndMessage(unkept, signOutUnkept, unsure));
 }

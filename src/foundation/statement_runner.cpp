@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,7 +111,9 @@ void TellFailure(std::string_view connectionString, const std::string& error) {
     const bool lost =
         error != kPostgresNoAnswerMessage && TransactionConnectionLost(connectionString);
     MsgWarn(lost ? kTransactionLostMessage : error);
-    if (lost && !kept) NoteServerLossTold();
+    // A server that cannot be reached is told once too: what the program does right after
+    // (a session check, a list read again) would meet it again.
+    if ((lost || error == kPostgresUnreachableMessage) && !kept) NoteServerLossTold();
 }
 
 namespace {
@@ -154,7 +157,15 @@ bool RunStatement(const CatalogConnection& connection, std::string& statement, R
     RewriteStatement(statement);
     const bool checkBeside = beside && beside->Sent();
     const std::function<void()> receive = [&] { beside->Receive(); };
-    bool ran = run(db, error, checkBeside ? &receive : nullptr);
+    bool ran = false;
+    {
+        // The check beside the statement and the statement itself get one answer limit
+        // between them, counted from the check's sending: a network gone silent holds the
+        // pair no longer than the limit.
+        const PostgresAnswerDeadline oneLimit(
+            checkBeside ? beside->SentAt() : std::chrono::steady_clock::now(), PostgresHandle(db));
+        ran = run(db, error, checkBeside ? &receive : nullptr);
+    }
     // A statement whose transaction lost its connection meanwhile is told as that loss alone:
     // the check beside it, which a stopped server fails too, is not judged.
     if (!ran && checkBeside && TransactionConnectionLost(connection.ConnectionString)) {

@@ -225,10 +225,20 @@ std::vector<UnkeptStore> WriteStoresBack() {
     return unkept;
 }
 
-std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept) {
+std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept,
+                               const std::vector<std::string>& unsureSaves) {
+    std::string text;
+    if (!unsureSaves.empty()) {
+        text = "次の更新は、データベースに保存されたかどうか分かりません。";
+        for (const std::string& save : unsureSaves) text += "\r\n・" + save;
+        text += "\r\n" + std::string(kMemo.Name) + "（" + kMemo.FileName + "）と" + kChuumoku.Name +
+                "（" + kChuumoku.FileName + "）には、これらの更新が含まれていないことがあります。";
+        if (unkept.empty()) return text;
+        text += "\r\n\r\n";
+    }
     bool oneReason = true;
     for (const UnkeptStore& item : unkept) oneReason = oneReason && item.Why == unkept[0].Why;
-    std::string text = "終了時に次の内容を保存できませんでした。";
+    text += "終了時に次の内容を保存できませんでした。";
     for (const UnkeptStore& item : unkept)
         text += "\r\n・" + item.What + (oneReason ? "" : "：" + item.Why);
     if (oneReason) text += "\r\n" + unkept[0].Why;

@@ -34,7 +34,10 @@ struct UnkeptStore {
 std::vector<UnkeptStore> WriteStoresBack();
 // The one message of an end of the program that could not keep everything: each thing not
 // kept (the sign-out first, when signOutUnkept), and why, once where one cause failed them all.
-std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept);
+// Before them, the saves whose end the server has still not told (UnsureSaves), which the
+// memo and watch stores just written may lack.
+std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept,
+                               const std::vector<std::string>& unsureSaves = {});
 
 // The value stored for an issue in MemoText or ChuumokuText, or "".
 std::string FindMemo(std::string_view issueId);

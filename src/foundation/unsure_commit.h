@@ -25,8 +25,13 @@ struct UnsureCommit {
 };
 
 // Forgotten: the server can no longer tell (the process that ran it went before its id was
-// learnt, or the server keeps its status no more), so it never will.
-enum class CommitOutcome { Committed, Aborted, Unknown, Forgotten };
+// learnt), so it never will. NotOnServer: the server's history holds no such transaction (a
+// server restored from a copy made before it): the write is not on the server.
+enum class CommitOutcome { Committed, Aborted, Unknown, Forgotten, NotOnServer };
+
+// Once, when COMMITs kept unsure are found not on the server, followed by the name of each.
+inline constexpr const char* kSavesNotOnServerMessage =
+    "保存されたかどうか分からなかった次の更新は、データベースサーバーに保存されていません。";
 
 // How an unsure COMMIT ended, asked once on its catalog's connection, without a word to the
 // user: Unknown while the server still runs it or cannot be asked.
@@ -46,20 +51,25 @@ struct IssueScope {
 
 // A COMMIT kept until the server tells how it ended, with what it wrote and what follows then:
 // saved, what a plain success of its write does to the list, the stores, the records and the
-// files; refused, or forgotten, what a failure does (for most writers nothing). Either may be
-// empty. They run whether or not the window or job that made the write is still there, and say
-// nothing to the user.
+// files; refused, forgotten or not on the server, what a failure does (for most writers
+// nothing). Either may be empty. They run whether or not the window or job that made the write
+// is still there, and say nothing to the user. What names the write as the user knows it.
 struct KeptCommit {
     UnsureCommit Commit;
     IssueScope Scope;
     std::function<void()> Saved;
     std::function<void()> Refused;
     uint64_t Serial = 0;
+    std::string What;
 };
 
 // Asks the server after each COMMIT kept on the catalog (on every catalog when the string is
 // empty: at sign-out), oldest first, once each: those whose end it tells go, and their
-// follow-ups run; the others stay. No word to the user.
+// follow-ups run; the others stay. The user hears only of those the server does not hold, once,
+// each named (kSavesNotOnServerMessage).
 void SettleKeptCommits(std::string_view connectionString);
+// The names of the COMMITs kept, still not known, oldest first: the writer's name and the
+// issue, as "注目登録（1301）".
+std::vector<std::string> UnsureSaves();
 // Whether a COMMIT kept on the catalog, still not known, wrote what scope changes.
 bool KeptCommitMeets(std::string_view connectionString, const IssueScope& scope);

@@ -857,6 +857,7 @@ void FRM_データ表::KeepUnsureSave(TransactionGuard& transaction, int firstRo
         if (window && window->TableIssueId == issueId) window->rows_.SettleUnsureSave(committed);
     };
     transaction.WhenKnown(
+        "ﾃﾞｰﾀ表",
         [settleRows, issueId, summary] {
             settleRows(true);
             if (!summary.empty()) ApplyEditsToMainGrid(summary, issueId);

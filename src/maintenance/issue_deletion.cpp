@@ -70,7 +70,7 @@ enum class Deleted { Done, Failed, ChangedElsewhere, Interrupted, Unsure };
 // not take it for another PC's.
 Deleted UnsureEnd(TransactionGuard& transactions, const std::string& issueId) {
     if (transactions.Unsure().ConnectionString == Database().DailyConnection.ConnectionString)
-        transactions.WhenKnown([issueId] {
+        transactions.WhenKnown("削除", [issueId] {
             IssueJobs().DeletedLate.insert(issueId);
             RemoveIssueFromList(issueId);
         });

@@ -549,7 +549,7 @@ void FRM_銘柄修正::KeepInStores(const IssueWorkRecord& applied) {
 void FRM_銘柄修正::KeepUnsureApply(TransactionGuard& transaction) {
     const QPointer<FRM_銘柄修正> window(this);
     const IssueWorkRecord applied = applied_;
-    transaction.WhenKnown([window, applied] {
+    transaction.WhenKnown("銘柄修正", [window, applied] {
         KeepInStores(applied);
         SetRSALL();
         // The list's watch number at once, as a job shows it; the rest at its next reading.

@@ -102,7 +102,8 @@ Written WriteOneIssue(int mode, const std::string& issueId, const std::string& v
     }
     if (!transaction.Commit()) {
         if (!transaction.OutcomeUnknown()) return failed();
-        transaction.WhenKnown([issueId] { ShowStoredWatch(issueId); });
+        transaction.WhenKnown(mode == kChuumokuCancel ? "注目取消" : "注目指定",
+                              [issueId] { ShowStoredWatch(issueId); });
         return Written::Unsure;
     }
     StepProgress(mode);

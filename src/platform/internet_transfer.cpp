@@ -113,6 +113,10 @@ void InternetTransfer::Execute() {
     // An empty proxy also overrides the proxy variables of the environment.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A name server that never answers holds libcurl's resolver thread until the system's
+    // look-up gives up, tens of seconds: releasing the handle would wait for it, past the
+    // request's limit and with the message loop stalled. The thread is left to end by itself.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &InternetTransfer::TakeHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &InternetTransfer::TakeBody);
@@ -123,6 +127,9 @@ void InternetTransfer::Execute() {
 size_t InternetTransfer::TakeHeader(char* data, size_t, size_t size, void* self) {
     InternetTransfer& transfer = *static_cast<InternetTransfer*>(self);
     transfer.lastActivity_ = Clock::now();
+    // Only the header before the body describes it: what libcurl passes on after its end are
+    // the fields of a chunked body's trailer, which never stand for the header's.
+    if (transfer.headerEnded_) return size;
     const std::string_view line = Trimmed(std::string_view(data, size));
     if (line.starts_with("HTTP/")) {
         transfer.statusLine_ = line;

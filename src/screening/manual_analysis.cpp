@@ -126,7 +126,7 @@ class RunWrites {
         // records and the file follow it.
         const bool unsure = !committed && transaction_->OutcomeUnknown();
         if (unsure)
-            transaction_->WhenKnown([lateSave = lateSave_, records = ATec().ATecTable] {
+            transaction_->WhenKnown("手動分析", [lateSave = lateSave_, records = ATec().ATecTable] {
                 if (lateSave) lateSave(records);
             });
         transaction_.reset();

@@ -1,7 +1,7 @@
 // ctest-labels: download edges
 // The download's transfers at their edges: a date list that does not arrive whole, a reply
-// in another encoding, a disk that refuses an archive, and an archive far larger than the
-// memory a download may take.
+// in another encoding, a reply whose header misleads, a name server that never answers, a disk
+// that refuses an archive, and an archive far larger than the memory a download may take.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,6 +18,7 @@
 #include "platform/internet_transfer.h"
 #include "support/full_disk.h"
 #include "support/read_only_folder.h"
+#include "support/silent_name_server.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -172,6 +173,69 @@ TEST_F(ArchiveEdgesTest, AReplyInAnotherEncodingIsNeverTakenForTheFile) {
     Run();
     EXPECT_EQ(CompleteDays(), ArchiveList{"2030/01/08"});
     EXPECT_EQ(server.AcceptedEncodings(), Lines(4, "identity"));
+}
+
+// Only the header that comes before the body says what the body is: a reply framed by one of
+// two lengths that disagree is a failed connection, and the fields of a chunked body's trailer
+// are never taken for the header's. An HTML page is neither the list nor an archive, whatever
+// its trailer names.
+TEST_F(ArchiveEdgesTest, OnlyTheHeaderBeforeTheBodySaysWhatTheBodyIs) {
+    const std::string page = "<html><body>" + std::string(36, '-') + "</body></html>";
+    ASSERT_EQ(page.size(), 62u);
+    const std::string htmlTrailer = R"(, "headers": ["Content-Type: text/html"], "chunked": 16, )"
+                                    R"("body": ")" +
+                                    page + R"(", "trailer": [)";
+    const struct {
+        const char* what;
+        std::string fault;
+        const char* told;
+    } cases[] = {
+        {"a list whose two lengths disagree",
+         R"("datalist.txt": {"headers": ["Content-Type: text/plain", "Content-Length: 36"], )"
+         R"("length": "18"})",
+         kConnectFailed},
+        {"a page whose trailer names the list's type",
+         R"("datalist.txt": {"status": "HTTP/1.1 200 OK")" + htmlTrailer +
+             R"("Content-Type: text/plain"]})",
+         kAuthFailed},
+        {"a page whose trailer names the archive's type and length",
+         R"("20300108.zip": {"status": "HTTP/1.1 200 OK")" + htmlTrailer +
+             R"("Content-Type: application/x-zip-compressed", "Content-Length: 62"]})",
+         kDownloadFailed},
+    };
+    server.Serve("datalist.txt", "20300108;20300107;20300106;20300105;");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Faults(c.fault);
+        sink.Expect(MsgKind::Warn, c.told).Expect(MsgKind::Info, kInterrupted);
+        AnswerSignIn(kUid, kPassword, false);
+        Run();
+        EXPECT_EQ(Download().FetchedDates.Count, 0);
+        EXPECT_FALSE(FileExists(MailDataFolder() + "20300108.zip"));
+        EXPECT_TRUE(TemporaryFiles().isEmpty());
+    }
+}
+
+// A name server that never answers: the request ends at its limit, a failed connection, while
+// the system's look-up still waits for the name server; the window's message loop is not held
+// until the look-up gives up.
+TEST(NameLookup, ANameServerThatNeverAnswersHoldsARequestNoLongerThanItsLimit) {
+    TempAppFolder folder;
+    // Far longer than the request's limit: the fallback only ends a request that waited for it.
+    SilentNameServer names(std::chrono::seconds(20));
+    if (!names.Active()) GTEST_SKIP() << "no name server of the test's own can be set up here";
+    Download().ServerBase = "http://kabuto-data.invalid:8080/";
+    Download().DateListDeadlineMs = 300;
+    InternetTransfer inet;
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kConnectFailed);
+    DateList list;
+    EXPECT_FALSE(GetServerDateList(inet, {kUid, kPassword}, list));
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_GT(names.Questions(), 0);
+    EXPECT_FALSE(names.Answered()) << "the request waited for the name server's answer";
+    names.AnswerNow();
+    Download() = DownloadState{};
 }
 
 // Counts the sign-in windows a run opens, cancelling each so that the run ends.

@@ -15,6 +15,7 @@ answer for a NAME instead:
             "chunked": 9,                       # the body in chunks of 9 bytes, no length;
                                                 # with "cut", no closing empty chunk, and a
                                                 # cut inside a chunk sends part of it
+            "trailer": ["Content-Type: x/y"],   # with "chunked", fields after the closing chunk
             "gate": 20,                         # after 20 bytes of the body, wait until the
                                                 # file FOLDER/open exists, then send the rest
             "reset": true,                      # close with a reset instead of an orderly close
@@ -48,10 +49,10 @@ def faults():
         return {}
 
 
-def chunked(body, size, cut):
-    """The body in chunks of size bytes and the closing empty chunk; with cut, only the
-    chunks of its first cut bytes, the last of them short of what it announces when the cut
-    falls inside it, and no closing chunk."""
+def chunked(body, size, cut, trailer=()):
+    """The body in chunks of size bytes and the closing empty chunk, then the trailer's fields;
+    with cut, only the chunks of its first cut bytes, the last of them short of what it
+    announces when the cut falls inside it, and no closing chunk."""
     end = len(body) if cut is None else cut
     out = b""
     for start in range(0, min(end, len(body)), size):
@@ -59,7 +60,9 @@ def chunked(body, size, cut):
         out += b"%x\r\n" % len(piece) + piece[: end - start]
         if start + len(piece) <= end:
             out += b"\r\n"
-    return out if cut is not None else out + b"0\r\n\r\n"
+    if cut is not None:
+        return out
+    return out + b"0\r\n" + b"".join(field.encode("latin-1") + b"\r\n" for field in trailer) + b"\r\n"
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -101,7 +104,7 @@ class Handler(BaseHTTPRequestHandler):
             lines.append("Content-Length: " + length)
         self.wfile.write(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
         if "chunked" in fault:
-            body = chunked(body, fault["chunked"], fault.get("cut"))
+            body = chunked(body, fault["chunked"], fault.get("cut"), fault.get("trailer", ()))
         else:
             body = body[: fault.get("cut", len(body))]
         if "gate" in fault:

@@ -1,6 +1,5 @@
 // ctest-labels: db integrity edges pg
 #include <chrono>
-#include <thread>
 
 #include "foundation/postgres_driver.h"
 #include "foundation/round_trips.h"
@@ -16,8 +15,7 @@ INSTANTIATE_TEST_SUITE_P(Postgres, TransactionGuardTest, testing::Values(TestEng
 // daily catalog commits after it. Refused, it is a failure told as one. Not known while the
 // guard waits, the user is told so, the daily catalog rolls back, and the caller can ask again
 // once the server has ended it. No catalog is left inside a transaction. The transaction's
-// id, which the guard asks after, comes with the COMMIT's own round trip: a write that commits
-// often pays no wait for it.
+// id, which the guard asks after, is asked in a round trip of its own before the COMMIT.
 TEST_P(TransactionGuardTest, AHeldCommitIsSettledByAskingTheServer) {
     const CatalogConnection& daily = Database().DailyConnection;
     const CatalogConnection& monthly = Database().MonthlyConnection;
@@ -26,7 +24,7 @@ TEST_P(TransactionGuardTest, AHeldCommitIsSettledByAskingTheServer) {
         ASSERT_TRUE(SetMemo("committed"));
         const uint64_t before = RoundTripCount();
         EXPECT_TRUE(transaction.Commit());
-        EXPECT_EQ(RoundTripCount() - before, 2u) << "one COMMIT a catalog";
+        EXPECT_EQ(RoundTripCount() - before, 4u) << "the id's question and the COMMIT a catalog";
     }
     for (const HeldCase& held : kHeldCases) {
         SCOPED_TRACE(held.What);
@@ -65,37 +63,28 @@ TEST_P(TransactionGuardTest, AHeldCommitIsSettledByAskingTheServer) {
     ExpectTheNextWriteWorks();
 }
 
-// A server process stopped before it answered anything of the COMMIT, the question of the
-// transaction's id beside it included: the guard learns the id from the process, which still
-// runs the transaction, and tells the user that nobody knows yet. Once the process has run
-// again and ended, the caller learns how.
-TEST_P(TransactionGuardTest, ACommitToAStoppedServerProcessCanBeAskedAfterLater) {
+// A server process stopped before it answered the question of the transaction's id, which goes
+// before the COMMIT: the COMMIT is never sent, so the write failed, told as a limit passed, with
+// nothing left to ask after. The session goes with its connection, and once the process runs
+// again nothing of the transaction is stored.
+TEST_P(TransactionGuardTest, ACommitIsNotSentToAServerProcessThatDoesNotTellTheId) {
     const CatalogConnection& daily = Database().DailyConnection;
-    UnsureCommit unsure;
     {
         TransactionGuard transaction(daily);
         ASSERT_TRUE(SetMemo("stopped"));
         StoppedBackend stopped(static_cast<pid_t>(BackendPid(daily)));
         ASSERT_TRUE(stopped.Stopped());
         ScriptedSink sink;
-        sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        sink.Expect(MsgKind::Warn, kPostgresNoAnswerMessage);
         PostgresAnswerLimit() = std::chrono::milliseconds(700);
         EXPECT_FALSE(transaction.Commit());
         PostgresAnswerLimit() = kPostgresAnswerLimit;
         EXPECT_TRUE(sink.AllShown());
-        EXPECT_TRUE(transaction.OutcomeUnknown());
-        unsure = transaction.Unsure();
-        EXPECT_TRUE(unsure.IdKnown);
-        EXPECT_FALSE(unsure.TransactionId.empty());
-        EXPECT_EQ(SettleUnsureCommit(unsure), CommitOutcome::Unknown) << "still stopped";
+        EXPECT_FALSE(transaction.OutcomeUnknown());
+        EXPECT_TRUE(Database().UnsureCommits.empty());
+        EXPECT_FALSE(transaction.IsOpen());
     }
-    CommitOutcome outcome = CommitOutcome::Unknown;
-    for (int tries = 0; tries < 100 && outcome == CommitOutcome::Unknown; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        outcome = SettleUnsureCommit(unsure);
-    }
-    ASSERT_NE(outcome, CommitOutcome::Unknown);
-    EXPECT_EQ(Memo(), outcome == CommitOutcome::Committed ? "stopped" : "before");
+    EXPECT_EQ(Memo(), "before");
     ExpectTheNextWriteWorks();
 }
 
@@ -113,7 +102,7 @@ TEST_P(TransactionGuardTest, AServerThatGoesAwayDuringAWriteIsToldOnce) {
         ASSERT_TRUE(SetMemo("before"));
         ScriptedSink sink;
         sink.Expect(MsgKind::Warn,
-                    loss.Unknown() ? kPostgresCommitUnknownMessage : kTransactionLostMessage);
+                    loss.Unknown() ? kPostgresCommitLostMessage : kTransactionLostMessage);
         {
             HeldCommit hold(daily, "TBL銘柄属性", "UPDATE", loss);
             bool written = false;

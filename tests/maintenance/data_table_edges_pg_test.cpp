@@ -5,6 +5,7 @@
 #include "foundation/issue_edit_queue.h"
 #include "foundation/postgres_driver.h"
 #include "support/held_commit.h"
+#include "support/line_relay.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, DataTableTest, testing::Values(TestEngine::Postgres));
 
@@ -351,4 +352,40 @@ TEST_P(DataTableTest, AnUnsureSaveOfAClosedWindowIsKeptUntilKnown) {
     EXPECT_TRUE(sink_.AllShown());
     EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 6), "530");
     EXPECT_EQ(SelectionWindow().Grid().TextMatrix(row, 7), "20");
+}
+
+// The network fails a save (through LineRelay): silent from the session check beside its first
+// statement, or at its COMMIT, silent or cut, or down before it starts. Each is told once, in
+// the program's words, saying what happened; a save the server is known to have made is done as
+// any other, and one whose end is not known yet is learnt by the window's next OK once the
+// network is back. Either way the next OK leaves the rows the window shows stored and listed.
+TEST_P(DataTableTest, ASaveOnAFailingNetworkIsToldOnceAndFollowsItsStoredEnd) {
+    RelayedNetwork network;
+    ASSERT_TRUE(network.Ready());
+    const std::string id = kOneRowIssue;
+    const int row = ListRowOf(id);
+    for (const LineCase& line : kLineCases) {
+        SCOPED_TRACE(line.What);
+        ResetOneRowIssue(row);
+        WithIssueTable(id, [&](FRM_データ表& window) {
+            window.CMD_Add_Click();
+            TypeValue(window, 1, kDtColClose, "530");
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            const size_t before = sink_.Shown().size();
+            const size_t told = 1 + ExpectLineTold(sink_, line, {kUpdateFailedMessage});
+            network.Strike(line);
+            window.CMD_OK_Click();
+            EXPECT_TRUE(sink_.AllShown());
+            EXPECT_EQ(sink_.Shown().size() - before, told);
+            network.Restore();
+            EXPECT_EQ(window.isVisible(), !line.KnownAtOnce());
+            EXPECT_EQ(StoredCount(id), line.Saved() ? 2 : 1);
+            if (!window.isVisible()) return;
+            sink_.Expect(MsgKind::OkCancel, kDtChangedQuestion, kAnswerOk);
+            window.CMD_OK_Click();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_TRUE(sink_.AllShown());
+        ExpectOneRowIssueClosedAt530(row);
+    }
 }

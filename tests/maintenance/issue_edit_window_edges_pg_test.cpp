@@ -6,6 +6,7 @@
 #include "foundation/text_stores.h"
 #include "issue_edit_window_edges_cases.h"
 #include "support/held_commit.h"
+#include "support/line_relay.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, IssueAttributes, testing::Values(TestEngine::Postgres));
 
@@ -23,6 +24,32 @@ class HeldApply : public IssueAttributes {
         sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
         held.Act([] { Press("CMD_適用"); });
         held.End();
+    }
+    // The issue of a row opened in the window, as the catalog and the stores held it, with a
+    // memo and the watch number 33 typed for the apply to come; an empty Id when the window did
+    // not open.
+    struct Edit {
+        std::string Id;
+        std::vector<std::string> Stored;
+        std::string Memo;
+        std::string Watch;
+    };
+    static Edit OpenAndEdit(int row, const char* memo) {
+        const std::string id = IdOfRow(row);
+        if (!Open(row, row)) return {};
+        Edit edit{id, Stored(id), FindMemo(id), FindChuumoku(id)};
+        Type("TXT_メモ", memo);
+        SetWatch(true, "33");
+        return edit;
+    }
+    // Once the window has closed: the catalog, the memo and watch stores and the list hold what
+    // was typed when the apply was saved, and what they held before otherwise.
+    static void ExpectStoredEnd(const Edit& edit, const char* memo, bool saved) {
+        EXPECT_EQ(Stored(edit.Id)[4], saved ? memo : edit.Stored[4]);
+        EXPECT_EQ(Stored(edit.Id)[1], saved ? "33" : edit.Stored[1]);
+        EXPECT_EQ(FindMemo(edit.Id), saved ? memo : edit.Memo);
+        EXPECT_EQ(FindChuumoku(edit.Id), saved ? "33" : edit.Watch);
+        EXPECT_EQ(Grid().TextMatrix(RowOfIssue(edit.Id), 3), saved ? "33" : edit.Watch);
     }
 };
 
@@ -96,14 +123,8 @@ TEST_P(HeldApply, TheStoresFollowAHeldApplyOnceItIsKnownToBeSaved) {
             SCOPED_TRACE(std::string(held.What) + ", " + button);
             const bool saved = held.End == HeldEnd::Saved;
             const bool settled = held.For == HeldFor::Briefly;
-            const std::string id = IdOfRow(row);
-            ASSERT_NE(Open(row, row), nullptr);
-            ++row;
-            const std::vector<std::string> before = Stored(id);
-            const std::string memo = FindMemo(id);
-            const std::string watch = FindChuumoku(id);
-            Type("TXT_メモ", "保留の後");
-            SetWatch(true, "33");
+            const Edit edit = OpenAndEdit(row++, "保留の後");
+            ASSERT_FALSE(edit.Id.empty());
             ScriptedSink sink;
             if (!settled)
                 sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
@@ -116,17 +137,13 @@ TEST_P(HeldApply, TheStoresFollowAHeldApplyOnceItIsKnownToBeSaved) {
             const bool closed = std::string(button) == "CMD_OK" && settled && saved;
             EXPECT_EQ(IssueEditWindow() == nullptr, closed);
             if (settled) {
-                EXPECT_EQ(FindMemo(id), saved ? "保留の後" : memo);
+                EXPECT_EQ(FindMemo(edit.Id), saved ? "保留の後" : edit.Memo);
             }
             hold->End();
             if (!closed) Press("CMD_cancel");
             EXPECT_EQ(IssueEditWindow(), nullptr);
             EXPECT_EQ(sink.Shown().size(), settled && saved ? 0u : settled ? 2u : 1u);
-            EXPECT_EQ(Stored(id)[4], saved ? "保留の後" : before[4]);
-            EXPECT_EQ(Stored(id)[1], saved ? "33" : before[1]);
-            EXPECT_EQ(FindMemo(id), saved ? "保留の後" : memo);
-            EXPECT_EQ(FindChuumoku(id), saved ? "33" : watch);
-            EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), saved ? "33" : watch);
+            ExpectStoredEnd(edit, "保留の後", saved);
         }
     }
 }
@@ -230,4 +247,63 @@ TEST_P(HeldApply, AWriteOfAnIssueWaitsWhileItsUnsureApplyIsNotKnown) {
     EXPECT_EQ(Stored(id)[4], "一度目");
     EXPECT_EQ(FindMemo(id), "一度目");
     EXPECT_EQ(FindChuumoku(id), "7");
+}
+
+// 適用, then 閉じる, or OK, on a network that fails the apply (through LineRelay): silent from the
+// session check beside its first statement, or at its COMMIT, silent or cut, or down before it
+// starts. Each is told once, in the program's words, saying what happened. An apply the server
+// is known to have saved counts at once, without a word; one whose end is not known yet is
+// asked after again as the window closes, once the network is back, and found saved: the memo
+// and watch stores and the list follow it.
+TEST_P(HeldApply, AnApplyOnAFailingNetworkIsToldOnceAndTheStoresFollowItsStoredEnd) {
+    RelayedNetwork network;
+    ASSERT_TRUE(network.Ready());
+    const char* const buttons[] = {"CMD_適用", "CMD_OK"};
+    int row = 5;
+    for (const LineCase& line : kLineCases) {
+        for (const char* button : buttons) {
+            SCOPED_TRACE(std::string(line.What) + ", " + button);
+            const Edit edit = OpenAndEdit(row++, "回線の後");
+            ASSERT_FALSE(edit.Id.empty());
+            ScriptedSink sink;
+            const size_t told = ExpectLineTold(sink, line, {kUpdateFailedMessage});
+            network.Strike(line);
+            Press(button);
+            EXPECT_TRUE(sink.AllShown());
+            EXPECT_EQ(sink.Shown().size(), told);
+            network.Restore();
+            const bool closed = std::string(button) == "CMD_OK" && line.KnownAtOnce();
+            EXPECT_EQ(IssueEditWindow() == nullptr, closed);
+            if (!closed) Press("CMD_cancel");
+            EXPECT_EQ(IssueEditWindow(), nullptr);
+            EXPECT_TRUE(Database().UnsureCommits.empty());
+            ExpectStoredEnd(edit, "回線の後", line.Saved());
+        }
+    }
+}
+
+// The sign-out while an apply's end is still not known, its COMMIT's line cut and the network
+// refusing new lines: memo.ini and chuumoku.ini are written without it, and the sign-out's one
+// message names it and says that those stores may lack it.
+TEST_P(HeldApply, TheSignOutNamesAnApplyWhoseEndIsStillNotKnown) {
+    RelayedNetwork network;
+    ASSERT_TRUE(network.Ready());
+    const std::string id = IdOfRow(15);
+    const std::string memo = FindMemo(id);
+    ASSERT_NE(Open(15, 15), nullptr);
+    Type("TXT_メモ", "終了時に不明");
+    ScriptedSink sink;
+    sink.Expect(MsgKind::Warn, kPostgresCommitLostMessage);
+    network.Relay().At("COMMIT", LineFault::CutAndDown);
+    Press("CMD_適用");
+    Press("CMD_cancel");
+    EXPECT_TRUE(sink.AllShown());
+    sink.Expect(MsgKind::Warn,
+                "次の更新は、データベースに保存されたかどうか分かりません。\r\n・銘柄修正（" + id +
+                    "）\r\nメモ（memo.ini）と注目（chuumoku.ini）には、これらの更新が含まれていない"
+                    "ことがあります。");
+    Shutdown();
+    EXPECT_TRUE(sink.AllShown());
+    EXPECT_EQ(sink.Shown().size(), 2u);
+    EXPECT_EQ(FindIssueValue(GetMemo(), id), memo);
 }

@@ -29,10 +29,6 @@ class IssueJobsElsewhere : public IssueJobsTest {
         OnOtherPc(db.WeeklyConnection, "DELETE FROM TBL週次 WHERE 銘柄ID = ?", issueId);
         OnOtherPc(db.MonthlyConnection, "DELETE FROM TBL月次 WHERE 銘柄ID = ?", issueId);
     }
-    static std::string StoredWatch(const std::string& issueId) {
-        RecordsetPtr rs = Daily("SELECT 注目 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {issueId});
-        return rs->RecordCount() == 1 ? rs->Text(0) : "(missing)";
-    }
 };
 
 // The job stops at the issue another PC deleted, which it would otherwise count as done:

@@ -83,6 +83,12 @@ class IssueJobsTest : public testing::TestWithParam<TestEngine> {
         return Run(Database().DailyConnection, std::move(statement), parameters);
     }
 
+    // The watch number the issue's attribute row holds.
+    static std::string StoredWatch(const std::string& issueId) {
+        RecordsetPtr rs = Daily("SELECT 注目 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {issueId});
+        return rs->RecordCount() == 1 ? rs->Text(0) : "(missing)";
+    }
+
     // The issue's row counts in the six tables a deletion empties, in its order.
     static std::vector<int64_t> RowCounts(const std::string& issueId) {
         const DatabaseState& db = Database();

@@ -13,10 +13,6 @@ namespace {
 
 class HeldJobCommit : public IssueJobsTest {
   protected:
-    static std::string StoredWatch(const std::string& issueId) {
-        RecordsetPtr rs = Daily("SELECT 注目 FROM TBL銘柄属性 WHERE 銘柄ID = ?", {issueId});
-        return rs->RecordCount() == 1 ? rs->Text(0) : "(missing)";
-    }
     // The boxes of a job whose one issue's COMMIT was held, after its question.
     static void ExpectHeldEnd(ScriptedSink& sink, const HeldCase& held) {
         if (held.For == HeldFor::Long)

@@ -18,6 +18,7 @@
 #include "support/fresh_state.h"
 #include "support/halted_server.h"
 #include "support/held_commit.h"
+#include "support/line_relay.h"
 #include "support/modal.h"
 #include "support/other_pc.h"
 #include "support/saved_sign_in.h"
@@ -453,4 +454,45 @@ TEST_P(ScreeningEdgesTest, ARunWhoseCommitIsFoundSavedLaterLeavesItsRecords) {
     EXPECT_EQ(RecordIds(ATec().ATecTable), Ids());
     EXPECT_TRUE(ParseATec(ATecBytes()) == ATec().ATecTable);
     EXPECT_TRUE(sink.AllShown());
+}
+
+// The network fails the run's writes (through LineRelay): silent from the session check beside a
+// statement of its transaction, or at its COMMIT, silent or cut, or down before it starts. Each
+// is told once, in the program's words, saying what happened, then the run's own line where a
+// failed write has one. A COMMIT the server is known to have saved is a run done; one whose end
+// is not known yet keeps the earlier records until the next write of the catalog learns, once
+// the network is back, that it was saved: the records and the file become the run's.
+TEST_P(ScreeningEdgesTest, ARunOnAFailingNetworkIsToldOnceAndFollowsItsStoredEnd) {
+    for (const LineCase& line : kLineCases) {
+        SCOPED_TRACE(line.What);
+        SetUp();  // a fresh market for each case
+        ASSERT_FALSE(HasFatalFailure());
+        RelayedNetwork network;
+        ASSERT_TRUE(network.Ready());
+        const std::vector<ATecRecord> earlier = EarlierResults();
+        const std::string earlierBytes = ATecBytes();
+        ScriptedSink sink;
+        // The run reads before it writes: a network down meets its session check first.
+        const size_t told = ExpectLineTold(sink, line, {kUpdateFailedMessage, nullptr, true});
+        network.Strike(line);
+        EXPECT_EQ(RunManualAnalysis(), line.KnownAtOnce());
+        EXPECT_TRUE(sink.AllShown());
+        EXPECT_EQ(sink.Shown().size(), told);
+        network.Restore();
+        EXPECT_EQ(Ids("WHERE 上昇率 IS NOT NULL"),
+                  line.Saved() ? Ids() : std::vector<std::string>{});
+        if (line.Saved() && !line.KnownAtOnce()) {
+            EXPECT_TRUE(ATec().ATecTable == earlier);
+            TransactionGuard next(Database().DailyConnection);
+            ASSERT_TRUE(next.IsOpen());
+            EXPECT_TRUE(next.Commit());
+        }
+        if (line.Saved()) {
+            EXPECT_EQ(RecordIds(ATec().ATecTable), Ids());
+        } else {
+            EXPECT_TRUE(ATec().ATecTable == earlier);
+            EXPECT_TRUE(ATecBytes() == earlierBytes);
+        }
+        EXPECT_TRUE(ParseATec(ATecBytes()) == ATec().ATecTable);
+    }
 }

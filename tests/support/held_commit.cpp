@@ -43,7 +43,7 @@ void Pause() {
 
 size_t ExpectLossTold(ScriptedSink& sink, const LossCase& loss) {
     if (loss.Unknown()) {
-        sink.Expect(MsgKind::Warn, kPostgresCommitUnknownMessage);
+        sink.Expect(MsgKind::Warn, kPostgresCommitLostMessage);
         return 1;
     }
     sink.Expect(MsgKind::Warn, kTransactionLostMessage).Expect(MsgKind::Warn, kUpdateFailedMessage);

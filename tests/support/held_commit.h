@@ -52,7 +52,8 @@ inline constexpr LossCase kLossCases[] = {
 class ScriptedSink;
 // The boxes of a write that lost its server, as every writer tells it: the loss in the
 // program's words, then the writer's own line; or, for a COMMIT that the stopped server cannot
-// be asked about, that nobody knows whether it was saved. Returns how many.
+// be asked about, that its connection went and nobody knows whether it was saved. Returns how
+// many.
 size_t ExpectLossTold(ScriptedSink& sink, const LossCase& loss);
 
 class HeldCommit {
