@@ -316,17 +316,20 @@ void RunAutoImport() {
 
     Signin().DownloadLogon = LogonPair{};
     state.ServerBase = DataServerAddress();
+    ClearCancelRequest();
     InternetTransfer inet;
     int16_t forceSignIn = 0;
     std::string message;
     for (;;) {
         state.AutoDownloadResult = AutoDownload(inet, forceSignIn, state.FetchedDates, message);
         // A failed attempt is tried again after a new sign-in; a disk that refused an archive
-        // (kArchiveNotStored) ends the run, since no sign-in frees it.
+        // (kArchiveNotStored) ends the run, since no sign-in frees it, and so does a run asked
+        // to stop (the program's end, whose request the transfer ended as a failure).
         if (state.AutoDownloadResult != kDateListFailed &&
             state.AutoDownloadResult != kImportCheckFailed &&
             state.AutoDownloadResult != kArchiveFailed)
             break;
+        if (Progress().CancelRequested == -1) break;
         forceSignIn = -1;
     }
     ShowProgressForDownload(false);

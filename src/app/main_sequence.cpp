@@ -182,20 +182,25 @@ int RunProgram() {
     // program signs out and writes its text stores. Before the sign-in there is nothing
     // to keep and the program ends at once; after the sign-in the request waits for the
     // start-up to finish, even where the start-up lets the splash run with the frame shown.
-    bool endRequested = false;
-    bool starting = true;
-    CloseOnEndSignals([&endRequested, &starting] {
-        endRequested = true;
-        if (!starting && MainFrameExists()) {
+    // The handler is installed once for the process: what it reads lives as long.
+    struct EndRequest {
+        bool requested = false;
+        bool starting = true;
+    };
+    static EndRequest end;
+    end = EndRequest{};
+    CloseOnEndSignals([] {
+        end.requested = true;
+        if (!end.starting && MainFrameExists()) {
             MainFrame().close();
         } else if (Signin().SessionStamp.empty()) {
             QCoreApplication::exit(0);
         }
     });
     const bool runs = Main();
-    starting = false;
+    end.starting = false;
     if (!runs) return 0;
-    if (endRequested) {
+    if (end.requested) {
         if (MainFrameExists()) MainFrame().close();
         return 0;
     }

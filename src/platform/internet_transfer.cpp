@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/file_errors.h"
+#include "platform/program_end.h"
 
 namespace {
 
@@ -218,7 +219,11 @@ void InternetTransfer::Finish(int result, bool ownFailure) {
 }
 
 void InternetTransfer::WaitUntilDone() {
-    while (running_ && !Turn(kTurnMs)) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (running_ && !Turn(kTurnMs)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // The program's end waits for the job that waits here: the request ends unanswered.
+        if (running_ && ProgramEndPending()) Finish(CURLE_ABORTED_BY_CALLBACK, true);
+    }
 }
 
 std::string InternetTransfer::GetHeader(const std::string& name) const {

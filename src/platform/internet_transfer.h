@@ -34,7 +34,8 @@ class InternetTransfer {
     // Starts a GET of URL; an earlier request still running is abandoned.
     void Execute();
     bool StillExecuting() const { return running_ != nullptr; }
-    // Moves the request on and lets the message loop run until the request has ended.
+    // Moves the request on and lets the message loop run until the request has ended; an end
+    // of the program asked for meanwhile ends it as an error (kStateError).
     void WaitUntilDone();
 
     // The value of one header (names compared without case; the values of a header sent

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/program_end.h"
+
 namespace {
 
 class QtMessageSink final : public MessageSink {
@@ -59,7 +61,22 @@ thread_local MessageSink* threadSink = nullptr;
 
 thread_local int boxesShowing = 0;
 
+// The answer of a box left with Esc: the one that goes on with nothing.
+int EscapeAnswer(MsgKind kind) {
+    switch (kind) {
+        case MsgKind::OkCancel:
+            return kAnswerCancel;
+        case MsgKind::YesNo:
+            return kAnswerNo;
+        default:
+            return kAnswerOk;
+    }
+}
+
 int ShowBox(MsgKind kind, const std::string& text, const std::string& title = {}) {
+    // A job that the program's end waits for says nothing more: the user asked for the end,
+    // not for its questions or its report of being stopped.
+    if (!threadSink && ProgramEndPending()) return EscapeAnswer(kind);
     struct Showing {
         Showing() { ++boxesShowing; }
         ~Showing() { --boxesShowing; }

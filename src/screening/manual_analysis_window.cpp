@@ -219,7 +219,7 @@ void FRM_手動分析::OnOk() {
     }
     FRM_処理中& progress = ProgressWindow();
     progress.ResetProgress();
-    Progress().CancelRequested = 0;
+    ClearCancelRequest();
     ShowChildDisabled(this, &progress);
     const bool finished = RunManualAnalysis();
     if (finished && !CheckPfNews()) {

@@ -17,6 +17,7 @@
 #include "platform/app_path.h"
 #include "platform/avi_player.h"
 #include "platform/message_box.h"
+#include "platform/program_end.h"
 #include "ui/child_windows.h"
 
 namespace {
@@ -115,7 +116,7 @@ FRM_処理中::FRM_処理中(QWidget* parent)
     resize(420, 170);
 
     // Loading the window starts a fresh job state.
-    Progress().CancelRequested = 0;
+    ClearCancelRequest();
     ResetProgress();
     if (animation_->Open(AppPath() + "v5Wait.avi")) animation_->Play();
 }
@@ -149,6 +150,10 @@ FRM_処理中& ProgressWindow() {
     return *instance;
 }
 
+void ClearCancelRequest() {
+    Progress().CancelRequested = ProgramEndPending() ? -1 : 0;
+}
+
 void SetProgressText(int line, const std::string& text) {
     const QString shown = QString::fromStdString(text);
     if (line == 1) ProgressWindow().Status1()->setText(shown);
@@ -166,7 +171,7 @@ void StartProgress(int32_t total) {
     RunTrapped([total] {
         ProgressState& state = Progress();
         // A cancel left over from an earlier job must not stop this one.
-        state.CancelRequested = 0;
+        ClearCancelRequest();
         state.ProgressCount = 0;
         state.NextMark = 0;
         state.Step = ProgressStepFor(total);

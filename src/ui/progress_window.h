@@ -57,6 +57,10 @@ class FRM_処理中 : public QWidget {
 // The one progress window, loaded on first use and again after each unload.
 FRM_処理中& ProgressWindow();
 
+// A new job starts without an earlier job's cancel; an end of the program that waits for a
+// job stays asked, so the job stops at its first look at CancelRequested.
+void ClearCancelRequest();
+
 void SetProgressText(int line, const std::string& text);
 void SetProgressTexts(const std::string& text1, const std::string& text2);
 void StartProgress(int32_t total);

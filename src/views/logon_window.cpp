@@ -28,7 +28,7 @@ void AddLabel(QGridLayout* grid, int row, int column, const char* text) {
 }  // namespace
 
 FRM_Logon::FRM_Logon(QWidget* parent) : QDialog(parent) {
-    Progress().CancelRequested = 0;
+    ClearCancelRequest();
     setObjectName(QStringLiteral("FRM_Logon"));
     setWindowTitle(Q("ﾕｰｻﾞｰ認証"));
     auto* outer = new QVBoxLayout(this);

@@ -18,6 +18,8 @@
 #include "foundation/startup.h"
 #include "foundation/state.h"
 #include "foundation/trap.h"
+#include "platform/application.h"
+#include "platform/program_end.h"
 #include "platform/twips.h"
 #include "ui/frame_access.h"
 #include "ui/state.h"
@@ -38,6 +40,15 @@ std::function<void()>& ProgramEnd() {
 
 QString Q(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// The close kept while a job ran, carried out now that every job has returned.
+void CloseWhenJobsHaveReturned() {
+    ViewState& views = Views();
+    if (views.RoutineDepth > 0 || !views.ClosePending) return;
+    views.ClosePending = false;
+    views.RelayoutPending = false;
+    if (MainFrameExists()) MainFrame().CloseNow();
 }
 
 // Heights of the frame's bars.
@@ -190,19 +201,39 @@ void MDF_メイン::ShowMenusOf(QMdiSubWindow* window) {
 }
 
 void MDF_メイン::closeEvent(QCloseEvent* event) {
-    // A routine under way would go on over closed connections: it is asked to stop, and the
-    // frame closes when it has returned.
-    if (Views().RoutineDepth > 0) {
-        Views().ClosePending = true;
-        Progress().CancelRequested = -1;
-        event->ignore();
+    // Closed once: a request that comes while the close's own box is open, or after, ends
+    // nothing more.
+    if (isClosing_) {
+        event->accept();
         return;
     }
-    // The close is never refused and asks nothing.
+    // A job under way (a view routine, or a handler whose pump or modal window brought this
+    // close in) would go on over closed connections and freed windows: the end is kept, the
+    // job is asked to stop, and the close is carried out once the job has returned.
+    const bool jobUnderWay =
+        Views().RoutineDepth > 0 || EventHandlersUnderWayBeneath(QEvent::Close) > 0;
+    if (!closeNow_ && jobUnderWay) {
+        event->ignore();
+        ViewState& views = Views();
+        // A further request while the end waits changes nothing.
+        if (views.ClosePending) return;
+        views.ClosePending = true;
+        Progress().CancelRequested = -1;
+        SetProgramEndPending(true);
+        WhenEventHandlersReturn(CloseWhenJobsHaveReturned);
+        return;
+    }
+    // The close is never refused and asks nothing; what it cannot keep it tells.
     isClosing_ = true;
+    SetProgramEndPending(false);
     event->accept();
     Shutdown();
     ProgramEnd()();
+}
+
+void MDF_メイン::CloseNow() {
+    closeNow_ = true;
+    close();
 }
 
 FrameCloseHold::FrameCloseHold() {
@@ -213,9 +244,7 @@ FrameCloseHold::~FrameCloseHold() {
     ViewState& views = Views();
     if (--views.RoutineDepth > 0) return;
     if (views.ClosePending) {
-        views.ClosePending = false;
-        views.RelayoutPending = false;
-        if (MainFrameExists()) MainFrame().close();
+        WhenEventHandlersReturn(CloseWhenJobsHaveReturned);
         return;
     }
     if (!views.RelayoutPending) return;

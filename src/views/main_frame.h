@@ -46,6 +46,9 @@ class MDF_メイン : public QMainWindow {
     // The internet transfer's state changes: only the final states are kept in InetState.
     void Inet1_StateChanged(int state);
 
+    // The close kept while a job ran, now that none runs: it waits for nothing more.
+    void CloseNow();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // The frame's own resize (not its client area's): the open view is laid out again once
@@ -67,13 +70,15 @@ class MDF_メイン : public QMainWindow {
     QStatusBar* maBar_ = nullptr;
     std::array<QAction*, 26> buttons_{};
     bool isClosing_ = false;
+    bool closeNow_ = false;
     bool relayoutQueued_ = false;
 };
 
-// A view routine, or a long job that lets events run, holds the frame open while it runs:
-// a close of the frame that comes meanwhile asks the job to stop and is carried out, with
-// the shut-down, once the last such routine has returned; a resize that comes meanwhile is
-// laid out then.
+// A close of the frame that comes while a job runs (any event handler that lets the message
+// loop run: a progress window, the busy pointer, a transfer's wait, a modal window) asks the
+// job to stop and is carried out, with the shut-down, once the job has returned to the event
+// loop. A view routine holds the frame open in the same way wherever it is called from, and
+// a resize that comes meanwhile is laid out when the last such routine has returned.
 class FrameCloseHold {
   public:
     FrameCloseHold();

@@ -32,6 +32,7 @@ struct ViewState {
     std::array<ChartWindow*, kDisplayKinds> ChartWindows{};
     // View routines running now; a close of the main frame that comes meanwhile waits.
     int32_t RoutineDepth = 0;
+    // A close of the main frame waits for the job under way, or for a view routine.
     bool ClosePending = false;
     // A resize of the main frame that came while a routine ran, laid out when it is done.
     bool RelayoutPending = false;

@@ -60,6 +60,7 @@ class FakeDataServer {
         process_.waitForFinished(5000);
     }
     int Port() const { return port_; }
+    qint64 ProcessId() const { return process_.processId(); }
     std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     void Serve(const std::string& name, const std::string& bytes) {
         std::ofstream(folder_ + "/files/" + name, std::ios::binary) << bytes;

@@ -5,6 +5,7 @@
 #include "foundation/state.h"
 #include "maintenance/state.h"
 #include "platform/atomic_file.h"
+#include "platform/program_end.h"
 #include "portfolio/state.h"
 #include "printing/state.h"
 #include "screening/state.h"
@@ -22,4 +23,5 @@ void ResetAllState() {
     ResetAnalysisState();
     ResetFoundationState();
     ClearAtomicWriteFault();
+    SetProgramEndPending(false);
 }
