@@ -13,6 +13,7 @@
 #include "foundation/startup.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
+#include "support/checkout_paths.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ BENCHMARK(BM_ExtractZipDay)->Unit(benchmark::kMillisecond);
 void BM_ExtractLzhDay(benchmark::State& state) {
     QTemporaryDir folder;
     SetAppPath(folder.path().toStdString() + "/");
-    const std::string archive =
-        std::string(KABUTO_SOURCE_DIR) + "/tests/acquisition/fixtures/day.exe";
+    const std::string archive = SourceDir() + "/tests/acquisition/fixtures/day.exe";
     for (auto _ : state) {
         ImportMembers members;
         benchmark::DoNotOptimize(ExtractLzhSet(archive, members));

@@ -12,6 +12,7 @@
 #include "foundation/startup.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "support/checkout_paths.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
 
@@ -24,7 +25,7 @@ constexpr const char* kDay = "20240105";
 // The LZH fixtures in tests/acquisition/fixtures were made once with jlha-utils
 // ("jlha co5q day.lzh ~file0.dat ..."), an "MZ" stub of 64 bytes put in front.
 std::string Fixture(const char* name) {
-    return std::string(KABUTO_SOURCE_DIR) + "/tests/acquisition/fixtures/" + name;
+    return SourceDir() + "/tests/acquisition/fixtures/" + name;
 }
 
 // The text the fixtures' text members hold: eleven CP932 lines tagged by the member.

@@ -20,6 +20,7 @@
 #include "foundation/state.h"
 #include "platform/app_path.h"
 #include "platform/atomic_file.h"
+#include "support/checkout_paths.h"
 #include "support/market_fixture.h"
 #include "support/modal.h"
 #include "support/scripted_sink.h"
@@ -47,9 +48,8 @@ class FakeDataServer {
     explicit FakeDataServer(const std::string& folder) : folder_(folder) {
         QDir().mkpath(QString::fromStdString(folder_ + "/files"));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3",
-                       {QString(KABUTO_SOURCE_DIR) + "/tests/acquisition/fake_data_server.py",
-                        QString::fromStdString(folder_)});
+        process_.start("python3", {QSourceDir() + "/tests/acquisition/fake_data_server.py",
+                                   QString::fromStdString(folder_)});
         if (!process_.waitForStarted(20000)) return;
         while (!process_.canReadLine() && process_.waitForReadyRead(20000)) {
         }

@@ -17,6 +17,7 @@
 #include "analysis/kagi_describe.h"
 #include "analysis/kagi_rule_state_printer.h"
 #include "platform/atomic_file.h"
+#include "support/checkout_paths.h"
 #include "support/fixture_files.h"
 
 // FNV-1a over the text of each record; a digest made to keep them holds the records as text.
@@ -122,7 +123,7 @@ inline std::string CasePath(const std::string& name) {
     const size_t slash = name.find_last_of('/');
     std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
-    return std::string(KABUTO_BINARY_DIR) + "/" + stem + ".case.txt";
+    return BinaryDir() + "/" + stem + ".case.txt";
 }
 
 // The case on line `line` of the fixture with its records, or nothing past the last case.

@@ -37,6 +37,7 @@
 #include "maintenance/data_table_rows.h"
 #include "maintenance/data_table_window.h"
 #include "platform/flex_grid.h"
+#include "support/checkout_paths.h"
 #include "support/fresh_state.h"
 #include "support/grid_cells.h"
 #include "support/market_fixture.h"
@@ -64,7 +65,7 @@ class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetProgramEnd([this] { ++programEnds; });
-        QDir().mkpath(QStringLiteral(KABUTO_BINARY_DIR "/e2e"));
+        QDir().mkpath(QBinaryDir() + QStringLiteral("/e2e"));
     }
     void TearDown() override {
         DestroyMainFrame();
@@ -75,7 +76,7 @@ class EndToEndTest : public ::testing::Test {
     // The frame as the user sees it after a step, and the state every step leaves.
     void Done(const char* step) {
         QTest::qWait(30);
-        const QString file = QStringLiteral(KABUTO_BINARY_DIR "/e2e/%1.png").arg(step);
+        const QString file = (QBinaryDir() + QStringLiteral("/e2e/%1.png")).arg(step);
         EXPECT_TRUE(MainFrame().grab().save(file)) << step;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << step;
         for (int kind = kChartKagi; kind <= kChartMonthly; ++kind) {
@@ -149,7 +150,7 @@ class EndToEndTest : public ::testing::Test {
     static void KeepPrintedPage(const std::string& pdf, const char* step) {
         QProcess render;
         render.start("pdftoppm", {"-r", "50", "-png", "-singlefile", QString::fromStdString(pdf),
-                                  QStringLiteral(KABUTO_BINARY_DIR "/e2e/%1").arg(step)});
+                                  (QBinaryDir() + QStringLiteral("/e2e/%1")).arg(step)});
         render.waitForFinished(120000);
     }
 
@@ -338,7 +339,7 @@ TEST_F(EndToEndTest, ANewUsersFirstSteps) {
         const std::string firstDate = rows.TextMatrix(1, kDtColDate);
         EXPECT_EQ(firstDate.size(), 10u) << firstDate;
         EXPECT_EQ(CutCells(rows), std::vector<std::string>{});
-        EXPECT_TRUE(table->grab().save(QStringLiteral(KABUTO_BINARY_DIR "/e2e/09-data-table.png")));
+        EXPECT_TRUE(table->grab().save(QBinaryDir() + QStringLiteral("/e2e/09-data-table.png")));
         table->reject();
     });
     Press(kDataTable);

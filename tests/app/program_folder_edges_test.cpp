@@ -25,6 +25,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 #include "support/byte_process.h"
+#include "support/checkout_paths.h"
 #include "support/file_facts.h"
 #include "support/fresh_state.h"
 #include "support/market_fixture.h"
@@ -86,14 +87,14 @@ TEST(ProgramFolder, AFolderNamedInCodePage932IsTheProgramsFolderAsItIs) {
     const std::string parent = base.path().toStdString() + "/";
     // "日本語" in code page 932.
     const std::string folder = parent + "\x93\xfa\x96\x7b\x8c\xea/";
-    const ByteRun made = RunBytes({KABUTO_BINARY_DIR "/kabuto-install", "demo", folder});
+    const ByteRun made = RunBytes({BinaryDir() + "/kabuto-install", "demo", folder});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string previous = AppPath();
     SetAppPath(folder);
     SaveSignIn("demo", "kabuto");
     SetAppPath(previous);
     ASSERT_FALSE(HasFatalFailure());
-    fs::copy_file(KABUTO_BINARY_DIR "/kabuto", folder + "kabuto");
+    fs::copy_file(BinaryDir() + "/kabuto", folder + "kabuto");
 
     const std::string err = parent + "kabuto.err";
     const pid_t program = StartBytes({folder + "kabuto"}, {{"QT_QPA_PLATFORM", "offscreen"}}, err);

@@ -15,6 +15,7 @@
 
 #include "platform/atomic_file.h"
 #include "support/byte_process.h"
+#include "support/checkout_paths.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(RunScript, TheVirtualScreenIsTheOneTheServerReportsOrNone) {
         std::ofstream(root + "build/build.ninja");
         WriteScript(root + "build/kabuto", "echo \"$DISPLAY\" > \"" + root + "ran\"\n");
         const char* path = std::getenv("PATH");
-        const ByteRun run = RunBytes({KABUTO_SOURCE_DIR "/scripts/run"},
+        const ByteRun run = RunBytes({SourceDir() + "/scripts/run"},
                                      {{"PATH", root + "bin:" + (path ? path : "/usr/bin:/bin")},
                                       {"KABUTO_BUILD_DIR", root + "build"},
                                       {"DISPLAY", ""},

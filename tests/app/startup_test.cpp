@@ -35,6 +35,7 @@
 #include "portfolio/news_file.h"
 #include "portfolio/portfolio_file.h"
 #include "screening/atec_file.h"
+#include "support/checkout_paths.h"
 #include "support/fresh_state.h"
 #include "support/market_fixture.h"
 #include "support/modal.h"
@@ -105,7 +106,7 @@ class StartupTest : public ::testing::Test {
     bool PrepareProgramFolder(MarketFixture& market) {
         PrepareFolder(market);
         SaveSignIn(MarketFixture::kUserId, MarketFixture::kPassword);
-        return QFile::copy(QStringLiteral(KABUTO_BINARY_DIR "/kabuto"),
+        return QFile::copy(QBinaryDir() + QStringLiteral("/kabuto"),
                            QString::fromStdString(market.Path() + "kabuto"));
     }
 
@@ -157,7 +158,7 @@ TEST_F(StartupTest, SavedSignInStartsWithTheListAndClosingSignsOut) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QTest::qWait(50);
-    frame.grab().save(QStringLiteral(KABUTO_BINARY_DIR "/startup_main_frame.png"));
+    frame.grab().save(QBinaryDir() + QStringLiteral("/startup_main_frame.png"));
 
     frame.close();
     EXPECT_EQ(programEnds, 1);

@@ -12,6 +12,7 @@
 
 #include "drawing/chart_frame.h"
 #include "platform/surface.h"
+#include "support/checkout_paths.h"
 
 struct ImagePane {
     QImage image;
@@ -93,5 +94,5 @@ class CellGrid {
 
 // Where the rendered pictures go for review.
 inline QString ReviewPath(const char* name) {
-    return QStringLiteral(KABUTO_BINARY_DIR "/") + QString::fromLatin1(name);
+    return QBinaryDir() + "/" + QString::fromLatin1(name);
 }

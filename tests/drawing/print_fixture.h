@@ -24,6 +24,7 @@
 #include "drawing/series_fixture.h"
 #include "platform/printers.h"
 #include "platform/surface.h"
+#include "support/checkout_paths.h"
 #include "support/temp_folder.h"
 
 struct RenderedPages {
@@ -103,7 +104,7 @@ class PrintedDocument {
             if (line.startsWith(QStringLiteral("Pages:")))
                 rendered.PageCount = line.mid(6).trimmed().toInt();
 
-        const QDir dir(QStringLiteral(KABUTO_BINARY_DIR));
+        const QDir dir(QBinaryDir());
         const QString prefix = QString::fromLatin1(name) + QStringLiteral("-");
         for (const QString& old : dir.entryList({prefix + QStringLiteral("*.png")}))
             QFile::remove(dir.filePath(old));

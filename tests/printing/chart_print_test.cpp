@@ -21,6 +21,7 @@
 #include "platform/printers.h"
 #include "printing/commands.h"
 #include "printing/state.h"
+#include "support/checkout_paths.h"
 #include "views/chart_view_fixture.h"
 #include "views/chart_window.h"
 
@@ -66,7 +67,7 @@ class ChartPrintTest : public ChartViewFixture {
         text.start("pdftotext", {path, "-"});
         text.waitForFinished(60000);
         pdf.Text = text.readAllStandardOutput().toStdString();
-        const QString prefix = QString(KABUTO_BINARY_DIR) + "/" + name;
+        const QString prefix = QBinaryDir() + "/" + name;
         QProcess render;
         render.start("pdftoppm", {"-r", "40", "-png", "-singlefile", path, prefix});
         render.waitForFinished(120000);

@@ -16,6 +16,7 @@
 #include "printing/list_page.h"
 #include "printing/select_list_print.h"
 #include "printing/state.h"
+#include "support/checkout_paths.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -316,7 +317,7 @@ PdfPages ReadPdf(const std::string& path, const char* reviewName) {
     if (reviewName) {
         QProcess render;
         render.start("pdftoppm", {"-r", "50", "-png", QString::fromStdString(path),
-                                  QString(KABUTO_BINARY_DIR) + "/" + reviewName});
+                                  QBinaryDir() + "/" + reviewName});
         render.waitForFinished(120000);
     }
     return pdf;

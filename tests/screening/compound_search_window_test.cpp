@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "compound_search_fixture.h"
+#include "support/checkout_paths.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ TEST_F(CompoundSearchTest, EachTabAsAPicture) {
         window->Tabs()->setCurrentIndex(tab);
         QTest::qWait(20);
         const QString file =
-            QStringLiteral(KABUTO_BINARY_DIR "/compound_search_tab%1.png").arg(tab + 1);
+            (QBinaryDir() + QStringLiteral("/compound_search_tab%1.png")).arg(tab + 1);
         EXPECT_TRUE(window->grab().save(file)) << tab;
     }
 }

@@ -17,6 +17,7 @@
 #include "foundation/settings_fields.h"
 #include "foundation/state.h"
 #include "screening/commands.h"
+#include "support/checkout_paths.h"
 #include "support/fresh_state.h"
 #include "support/modal.h"
 #include "support/scripted_sink.h"
@@ -151,7 +152,7 @@ TEST_F(KagiJudgeTest, EachTabAsAPicture) {
     for (int tab = 0; tab < window->Tabs()->count(); ++tab) {
         window->Tabs()->setCurrentIndex(tab);
         QTest::qWait(20);
-        const QString file = QStringLiteral(KABUTO_BINARY_DIR "/kagi_judge_tab%1.png").arg(tab + 1);
+        const QString file = (QBinaryDir() + QStringLiteral("/kagi_judge_tab%1.png")).arg(tab + 1);
         EXPECT_TRUE(window->grab().save(file)) << tab;
     }
 }

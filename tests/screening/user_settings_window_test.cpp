@@ -31,6 +31,7 @@
 #include "platform/twips.h"
 #include "screening/commands.h"
 #include "screening/user_settings_fixture.h"
+#include "support/checkout_paths.h"
 #include "support/fresh_state.h"
 #include "support/modal.h"
 #include "support/scripted_sink.h"
@@ -403,7 +404,7 @@ TEST_F(UserSettingsTest, EachTabAsAPicture) {
         window->Tabs()->setCurrentIndex(tab);
         QTest::qWait(20);
         const QString file =
-            QStringLiteral(KABUTO_BINARY_DIR "/user_settings_tab%1.png").arg(tab + 1);
+            (QBinaryDir() + QStringLiteral("/user_settings_tab%1.png")).arg(tab + 1);
         EXPECT_TRUE(window->grab().save(file)) << tab;
     }
 }

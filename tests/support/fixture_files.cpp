@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "support/checkout_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::string ActualPath(const std::string& name) {
     const size_t dot = file.find_last_of('.');
     const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
-    return std::string(KABUTO_BINARY_DIR) + "/" + stem + ".actual" + extension;
+    return BinaryDir() + "/" + stem + ".actual" + extension;
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ std::string ActualPath(const std::string& name) {
 int ExpectMatchesFixture(const std::string& name, const std::string& text,
                          std::source_location where) {
     std::string expected;
-    const bool read = ReadWholeFile(std::string(KABUTO_SOURCE_DIR) + "/tests/" + name, expected);
+    const bool read = ReadWholeFile(SourceDir() + "/tests/" + name, expected);
     if (read && text == expected) return -1;
 
     const std::string path = ActualPath(name);

@@ -2,10 +2,12 @@
 
 #include <QProcess>
 
+#include "support/checkout_paths.h"
+
 bool ControlTestServer(const char* command, std::string& output) {
     QProcess pg;
     pg.setProcessChannelMode(QProcess::MergedChannels);
-    pg.start(QStringLiteral(KABUTO_SOURCE_DIR "/scripts/pg"), {QString::fromLatin1(command)});
+    pg.start(QSourceDir() + QStringLiteral("/scripts/pg"), {QString::fromLatin1(command)});
     const bool finished = pg.waitForFinished(90'000);
     output = pg.readAll().toStdString();
     if (!finished) pg.kill();

@@ -15,6 +15,7 @@
 #include "analysis/state.h"
 #include "foundation/database.h"
 #include "platform/atomic_file.h"
+#include "support/checkout_paths.h"
 #include "support/market_fixture.h"
 #include "support/temp_folder.h"
 
@@ -93,7 +94,7 @@ TEST_F(DemoMarket, TheWeekBeforeASplitEndsOnItsLastDailyClose) {
 TEST(DemoInstallation, ComesAnalysed) {
     TempAppFolder folder;
     QProcess tool;
-    tool.start(QStringLiteral(KABUTO_BINARY_DIR "/kabuto-install"),
+    tool.start(QBinaryDir() + QStringLiteral("/kabuto-install"),
                {QStringLiteral("demo"), QString::fromStdString(folder.Path())});
     ASSERT_TRUE(tool.waitForFinished(600000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();

@@ -12,6 +12,7 @@
 
 #include "foundation/database.h"
 #include "screening/user_settings_fixture.h"
+#include "support/checkout_paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class DemoSettings : public UserSettingsFixture {};
 
 TEST_F(DemoSettings, TheWindowShowsAndKeepsTheStartOfTheDemosRates) {
     QProcess tool;
-    tool.start(QStringLiteral(KABUTO_BINARY_DIR "/kabuto-install"),
+    tool.start(QBinaryDir() + QStringLiteral("/kabuto-install"),
                {QStringLiteral("demo"), QString::fromStdString(folder.Path())});
     ASSERT_TRUE(tool.waitForFinished(600000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();

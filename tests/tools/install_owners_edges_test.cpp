@@ -20,13 +20,14 @@
 #include "screening/atec_file.h"
 #include "support/acting_user.h"
 #include "support/byte_process.h"
+#include "support/checkout_paths.h"
 #include "support/file_facts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTool = KABUTO_BINARY_DIR "/kabuto-install";
+const std::string kTool = BinaryDir() + "/kabuto-install";
 // "日本語" in code page 932: not UTF-8.
 const std::string kCp932Name = "\x93\xfa\x96\x7b\x8c\xea";
 

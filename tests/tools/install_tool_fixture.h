@@ -16,6 +16,7 @@
 
 #include "foundation/database.h"
 #include "platform/atomic_file.h"
+#include "support/checkout_paths.h"
 #include "support/market_fixture.h"
 #include "support/temp_folder.h"
 
@@ -134,7 +135,7 @@ class InstallTool : public testing::TestWithParam<TestEngine> {
             environment.insert(QStringLiteral("KABUTO_INSTALL_TEST_PAUSE"),
                                QString::fromStdString(options.pauseAt));
         tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(KABUTO_BINARY_DIR "/kabuto-install"), arguments);
+        tool.start(QBinaryDir() + QStringLiteral("/kabuto-install"), arguments);
         if (!tool.waitForStarted(10000)) return false;
         const std::string& input = options.input;
         tool.write(input.data(), static_cast<qint64>(input.size()));

@@ -8,6 +8,7 @@
 #include "foundation/settei2_file.h"
 #include "locale_install_cases.h"
 #include "platform/atomic_file.h"
+#include "support/checkout_paths.h"
 #include "support/temp_folder.h"
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, LocaleInstall, testing::Values(TestEngine::Sqlite));
@@ -29,7 +30,7 @@ DemoRun RunDemo(const QProcessEnvironment& environment) {
     const TempAppFolder folder;
     QProcess tool;
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(KABUTO_BINARY_DIR "/kabuto-install"),
+    tool.start(QBinaryDir() + QStringLiteral("/kabuto-install"),
                {QStringLiteral("demo"), QString::fromStdString(folder.Path())});
     if (!tool.waitForFinished(600000)) return run;
     run.exitCode = tool.exitCode();

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "support/checkout_paths.h"
 #include "views/line_panel_fixture.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(BarrierPanelTest, TypedPricesLayABandWithinThePane) {
     EXPECT_DOUBLE_EQ(Band(1).Top, Level(0.7));
     EXPECT_DOUBLE_EQ(Band(1).Height, Level(0.7) - Level(0.4));
     EXPECT_DOUBLE_EQ(Band(1).Width, 1.2 * Scale().ScaleWidth());
-    const std::string path = std::string(KABUTO_BINARY_DIR) + "/barrieredit_weekly.png";
+    const std::string path = BinaryDir() + "/barrieredit_weekly.png";
     EXPECT_TRUE(MainFrame().grab().save(QString::fromStdString(path)));
 }
 

@@ -16,6 +16,7 @@
 #include "analysis/state.h"
 #include "foundation/settings.h"
 #include "platform/twips.h"
+#include "support/checkout_paths.h"
 #include "ui/frame_access.h"
 #include "views/chart_view_fixture.h"
 #include "views/chart_views.h"
@@ -40,7 +41,7 @@ class ChartInputTest : public ChartViewFixture {
     }
     int Drawings(int kind) { return Views().ChartDrawings[KindIndex(kind)]; }
     void SavePicture(const char* name) {
-        const std::string path = std::string(KABUTO_BINARY_DIR) + "/chartinput_" + name + ".png";
+        const std::string path = BinaryDir() + "/chartinput_" + name + ".png";
         EXPECT_TRUE(window->grab().save(QString::fromStdString(path)));
     }
     // Lets the frame's queued relayout run.

@@ -28,6 +28,7 @@
 #include "foundation/state.h"
 #include "platform/flex_grid.h"
 #include "platform/twips.h"
+#include "support/checkout_paths.h"
 #include "support/scripted_sink.h"
 #include "ui/frame_access.h"
 #include "ui/state.h"
@@ -539,8 +540,7 @@ TEST_F(ChartViewsTest, PicturesOfTheFourViews) {
         QCoreApplication::processEvents();
         ChartWindow& window = *FindChartWindow(code);
         const QImage image = window.grab().toImage();
-        const std::string path =
-            std::string(KABUTO_BINARY_DIR) + "/chartviews_" + std::to_string(code) + ".png";
+        const std::string path = BinaryDir() + "/chartviews_" + std::to_string(code) + ".png";
         EXPECT_TRUE(image.save(QString::fromStdString(path)));
         const QImage price = window.Pane("PIC_Cht10")->image();
         // The price pane's background is white; grid lines are silver, candles red or blue.

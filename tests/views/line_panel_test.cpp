@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/checkout_paths.h"
 #include "views/line_panel_fixture.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(LinePanelTest, ADeletedLineComesBackOnClose) {
                       Record().PriceDivisor, 5);
     window->PricePane().update();
     EXPECT_TRUE(Shapes().LIN_斜線T10[3].Visible);
-    const std::string path = std::string(KABUTO_BINARY_DIR) + "/lineedit_daily.png";
+    const std::string path = BinaryDir() + "/lineedit_daily.png";
     EXPECT_TRUE(MainFrame().grab().save(QString::fromStdString(path)));
 
     Panel().Button("CMD_Delete")->click();

@@ -15,6 +15,7 @@
 #include "foundation/database.h"
 #include "foundation/issue_list.h"
 #include "foundation/state.h"
+#include "support/checkout_paths.h"
 #include "ui/frame_access.h"
 #include "views/chart_view_fixture.h"
 #include "views/chart_views.h"
@@ -246,7 +247,7 @@ TEST_F(MultiViewsTest, PicturesOfPages) {
         Press(c.kind);
         Choose(c.kind, c.item);
         QCoreApplication::processEvents();
-        const std::string path = std::string(KABUTO_BINARY_DIR) + "/multiview_" + c.name + ".png";
+        const std::string path = BinaryDir() + "/multiview_" + c.name + ".png";
         EXPECT_TRUE(FindChartWindow(c.kind)->grab().save(QString::fromStdString(path)));
     }
     EXPECT_TRUE(sink.Shown().empty());

@@ -21,6 +21,7 @@
 #include "foundation/database.h"
 #include "foundation/settings.h"
 #include "foundation/state.h"
+#include "support/checkout_paths.h"
 #include "ui/frame_access.h"
 #include "views/chart_view_fixture.h"
 #include "views/chart_views.h"
@@ -61,7 +62,7 @@ class PairedViewsTest : public ChartViewFixture {
     }
     void SavePicture(const std::string& name) {
         QCoreApplication::processEvents();
-        const std::string path = std::string(KABUTO_BINARY_DIR) + "/pairviews_" + name + ".png";
+        const std::string path = BinaryDir() + "/pairviews_" + name + ".png";
         EXPECT_TRUE(MainFrame().grab().save(QString::fromStdString(path)));
     }
 };

@@ -15,6 +15,7 @@
 #include "analysis/lines_geometry.h"
 #include "analysis/state.h"
 #include "foundation/state.h"
+#include "support/checkout_paths.h"
 #include "ui/frame_access.h"
 #include "views/chart_view_fixture.h"
 #include "views/chart_views.h"
@@ -104,7 +105,7 @@ TEST_F(TextDataViewsTest, EveryViewChartsTheCachedSeriesWithoutLines) {
 
     Show(4);
     QCoreApplication::processEvents();
-    const std::string path = std::string(KABUTO_BINARY_DIR) + "/pairviews_text_kagi.png";
+    const std::string path = BinaryDir() + "/pairviews_text_kagi.png";
     EXPECT_TRUE(FindChartWindow(4)->grab().save(QString::fromStdString(path)));
 }
 
