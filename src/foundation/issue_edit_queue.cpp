@@ -103,8 +103,7 @@ void KeepWatchInStore(const std::vector<IssueEdit>& queue, const std::string& is
         if (edit.Field != kField注目 || edit.GridColumn == 0) continue;
         std::string watch = TrimSpaces(edit.Value);
         if (watch == "0") watch.clear();
-        TextStores().ChuumokuText =
-            ReplaceIssueValueLine(TextStores().ChuumokuText, issueId, watch);
+        KeepIssueWatch(issueId, watch);
     }
 }
 

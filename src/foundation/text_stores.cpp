@@ -1,5 +1,8 @@
 #include "foundation/text_stores.h"
 
+#include <QAbstractEventDispatcher>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "foundation/error_texts.h"
@@ -119,6 +122,49 @@ bool WriteStore(const StoreKind& kind, std::string& error, bool& unread) {
     return WriteFileAtomically(path, ToCp932(kind.FileText(text)), error);
 }
 
+// The write of a store file under way beside the program's thread, if any: one at a time, in
+// the order of the saves.
+std::future<void>& StoreWriteUnderWay() {
+    static std::future<void> underWay;
+    return underWay;
+}
+
+// The program waits for the user: what it saved is in the files before the user's next step.
+void FinishStoreWritesWhenWaiting() {
+    static bool watching = false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (watching || !dispatcher) return;
+    watching = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, FinishStoreWrites);
+}
+
+// The store's new text, written to its file when it changed. The file is written and synced
+// beside the program's thread, so that a job goes on with its next issue meanwhile; the next
+// COMMIT waits for it (FinishStoreWrites), so that the file never lags more than the save at
+// hand. A failure says nothing: the sign-out writes the store again and tells what it cannot
+// keep.
+void KeepStoreText(const StoreKind& kind, std::string text) {
+    std::string& kept = TextStores().*kind.Text;
+    if (text == kept) return;
+    kept = std::move(text);
+    FinishStoreWrites();
+    if (TextStores().*kind.Unread) return;
+    FinishStoreWritesWhenWaiting();
+    auto write = [path = AppPath() + kind.FileName, text = kept, fileText = kind.FileText] {
+        try {
+            std::string error;
+            WriteFileAtomically(path, ToCp932(fileText(text)), error);
+        } catch (...) {
+        }
+    };
+    try {
+        StoreWriteUnderWay() = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is written here and now.
+        write();
+    }
+}
+
 bool PutStore(const StoreKind& kind) {
     std::string error;
     bool unread = false;
@@ -214,7 +260,13 @@ bool PutKanmon() {
     return PutStore(kKanmon);
 }
 
+void FinishStoreWrites() {
+    std::future<void>& underWay = StoreWriteUnderWay();
+    if (underWay.valid()) underWay.get();
+}
+
 std::vector<UnkeptStore> WriteStoresBack() {
+    FinishStoreWrites();
     std::vector<UnkeptStore> unkept;
     for (const StoreKind* kind : {&kMemo, &kChuumoku, &kKanmon, &kShasen}) {
         std::string error;
@@ -246,6 +298,16 @@ std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool sign
         text += "\r\n保存できなかったファイルは元の内容のまま残っています。";
     if (signOutUnkept) text += "\r\n次回のログイン時に二重ログインの確認が表示されます。";
     return text;
+}
+
+void KeepIssueMemo(std::string_view issueId, std::string_view memo) {
+    std::string text = ReplaceIssueValueLine(TextStores().MemoText, issueId, memo);
+    if (memo.empty()) text.append(issueId).append("\t").append(kCrLf);
+    KeepStoreText(kMemo, std::move(text));
+}
+
+void KeepIssueWatch(std::string_view issueId, std::string_view watch) {
+    KeepStoreText(kChuumoku, ReplaceIssueValueLine(TextStores().ChuumokuText, issueId, watch));
 }
 
 std::string FindMemo(std::string_view issueId) {

@@ -2,7 +2,8 @@
 // The per-issue text stores: "memo.ini" (memo per issue), "chuumoku.ini" (watch number
 // per issue), "shasen.ini" and "kanmon.ini" (carried from start-up to shut-down). Each is
 // read whole at start-up, kept as one text of lines each ended by CR LF, and written back
-// at shut-down. Files are CP932; the texts in memory are UTF-8.
+// at shut-down; the memo and watch stores also at each save that changes them. Files are
+// CP932; the texts in memory are UTF-8.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,19 @@ std::vector<UnkeptStore> WriteStoresBack();
 // memo and watch stores just written may lack.
 std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool signOutUnkept,
                                const std::vector<std::string>& unsureSaves = {});
+
+// A save whose COMMIT is known to have succeeded keeps the issue's memo or watch number ("" for
+// none) in its store here, and the store's file is written at once, finished before the next
+// COMMIT and before the program waits for the user's next step: whatever ends the program
+// (a kill, a crash, a power cut, the display's loss), the files agree with the rows but for the
+// save at hand, and the next start lists what the rows hold. The sign-out writes every store
+// again: a file that cannot be written now is told there, once; a store that could not be read
+// at start-up is never written. An unchanged store writes nothing. An empty memo is still a
+// line of its own: the ID and the TAB.
+void KeepIssueMemo(std::string_view issueId, std::string_view memo);
+void KeepIssueWatch(std::string_view issueId, std::string_view watch);
+// Waits until the store file written last is in place. Every COMMIT calls it first.
+void FinishStoreWrites();
 
 // The value stored for an issue in MemoText or ChuumokuText, or "".
 std::string FindMemo(std::string_view issueId);

@@ -532,15 +532,11 @@ bool FRM_銘柄修正::WriteIssueEdits() {
     return true;
 }
 
-// The memo and the watch number of a stored apply, in the stores the list and the files at
-// sign-out are made from.
+// The memo and the watch number of a stored apply, in the stores the list is made from and in
+// their files.
 void FRM_銘柄修正::KeepInStores(const IssueWorkRecord& applied) {
-    TextStoreState& stores = TextStores();
-    stores.MemoText = ReplaceIssueValueLine(stores.MemoText, applied.IssueId, applied.Memo);
-    // An empty memo is still a line of its own: the ID and the TAB.
-    if (applied.Memo.empty()) stores.MemoText += applied.IssueId + "\t\r\n";
-    const std::string watch = applied.Watch > 0 ? std::to_string(applied.Watch) : "";
-    stores.ChuumokuText = ReplaceIssueValueLine(stores.ChuumokuText, applied.IssueId, watch);
+    KeepIssueMemo(applied.IssueId, applied.Memo);
+    KeepIssueWatch(applied.IssueId, applied.Watch > 0 ? std::to_string(applied.Watch) : "");
 }
 
 // An apply whose COMMIT's end is not known, once the server says it was saved: the stores, the

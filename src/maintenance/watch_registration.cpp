@@ -227,8 +227,7 @@ ChuumokuJobEnd WriteChuumokuForCurrentIssue(int mode, const std::string& value) 
         }
         // The list does not hold the issue the search found: the grid stays as it is, and
         // the store keeps the number for the full list the next return to it loads.
-        TextStores().ChuumokuText = ReplaceIssueValueLine(TextStores().ChuumokuText, issueId,
-                                                          IssueEdits().EditQueue.back().Value);
+        KeepIssueWatch(issueId, IssueEdits().EditQueue.back().Value);
         Views().ListReloadPending = -1;
         search.SearchResult = 0;
         end = ChuumokuJobEnd::Completed;

@@ -7,6 +7,7 @@
 #include "issue_edit_window_edges_cases.h"
 #include "support/held_commit.h"
 #include "support/line_relay.h"
+#include "support/store_files.h"
 
 INSTANTIATE_TEST_SUITE_P(Postgres, IssueAttributes, testing::Values(TestEngine::Postgres));
 
@@ -42,14 +43,16 @@ class HeldApply : public IssueAttributes {
         SetWatch(true, "33");
         return edit;
     }
-    // Once the window has closed: the catalog, the memo and watch stores and the list hold what
-    // was typed when the apply was saved, and what they held before otherwise.
-    static void ExpectStoredEnd(const Edit& edit, const char* memo, bool saved) {
+    // Once the window has closed: the catalog, the memo and watch stores with their files and the
+    // list hold what was typed when the apply was saved, and what they held before otherwise.
+    void ExpectStoredEnd(const Edit& edit, const char* memo, bool saved) {
         EXPECT_EQ(Stored(edit.Id)[4], saved ? memo : edit.Stored[4]);
         EXPECT_EQ(Stored(edit.Id)[1], saved ? "33" : edit.Stored[1]);
         EXPECT_EQ(FindMemo(edit.Id), saved ? memo : edit.Memo);
         EXPECT_EQ(FindChuumoku(edit.Id), saved ? "33" : edit.Watch);
         EXPECT_EQ(Grid().TextMatrix(RowOfIssue(edit.Id), 3), saved ? "33" : edit.Watch);
+        const KeptByIssue rows = RowsKept(market_->Prefix());
+        EXPECT_EQ(Differences(StoresKept(rows), rows), "");
     }
 };
 

@@ -8,6 +8,7 @@
 #include "foundation/text_stores.h"
 #include "issue_jobs_fixture.h"
 #include "support/held_commit.h"
+#include "support/store_files.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ TEST_P(HeldJobCommit, AHeldWatchNumberReachesTheStoreOnceItIsKnownToBeSaved) {
         EXPECT_EQ(FindChuumoku(id), saved ? "33" : shown);
         EXPECT_EQ(Grid().TextMatrix(RowOfIssue(id), 3), saved ? "33" : shown);
         EXPECT_EQ(FindChuumoku(next), "2");
+        const KeptByIssue rows = RowsKept(market_->Prefix());
+        EXPECT_EQ(Differences(StoresKept(rows), rows), "") << "chuumoku.ini";
     }
 }
 
