@@ -16,6 +16,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/end_signals.h"
 #include "platform/message_box.h"
+#include "platform/program_end.h"
 #include "platform/run_time_errors.h"
 #include "portfolio/commands.h"
 #include "portfolio/news_file.h"
@@ -189,6 +190,18 @@ int RunProgram() {
     };
     static EndRequest end;
     end = EndRequest{};
+    // The display gone ends the program as the system's request does, but at once: the
+    // process ends as soon as this returns. An end before the main frame runs signs out, as the
+    // start-up's own early end does; the frame, once there, ends once, never after its close.
+    EndOnDisplayLoss([] {
+        if (Signin().SessionStamp.empty()) return;
+        if (MainFrameExists()) {
+            MainFrame().EndWithoutDisplay();
+        } else if (end.starting) {
+            SetProgramEndPending(true);
+            SignOutSession();
+        }
+    });
     CloseOnEndSignals([] {
         end.requested = true;
         if (!end.starting && MainFrameExists()) {

@@ -236,6 +236,14 @@ void MDF_メイン::CloseNow() {
     close();
 }
 
+void MDF_メイン::EndWithoutDisplay() {
+    if (isClosing_) return;
+    isClosing_ = true;
+    // Boxes answer as their Esc keys would, unseen: a box cannot be shown without a display.
+    SetProgramEndPending(true);
+    Shutdown();
+}
+
 FrameCloseHold::FrameCloseHold() {
     ++Views().RoutineDepth;
 }

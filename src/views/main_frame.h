@@ -48,6 +48,10 @@ class MDF_メイン : public QMainWindow {
 
     // The close kept while a job ran, now that none runs: it waits for nothing more.
     void CloseNow();
+    // The end when the display is gone: the shut-down at once, from inside whatever runs (a job
+    // is left where it stands, its open transaction rolled back as the connections close),
+    // with no box; nothing after a close that has begun.
+    void EndWithoutDisplay();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
