@@ -356,17 +356,7 @@ class EndingDuringJobs : public testing::TestWithParam<std::tuple<TestEngine, in
         EndingDuringJobs& test_;
     };
 
-    std::string LoginFlag() {
-        RecordsetPtr row;
-        std::string error;
-        if (!RunCatalogSql(CatalogConnectionString(market_->Prefix(), kUserCatalog),
-                           "SELECT login_flg FROM velm_user_test WHERE velm_user_id=?",
-                           {std::string(MarketFixture::kUserId)}, &row, error) ||
-            row->RecordCount() != 1)
-            return error;
-        row->MoveFirst();
-        return FieldText(row->Field(0));
-    }
+    std::string LoginFlag() { return market_->LoginFlag(); }
 
     std::unique_ptr<MarketFixture> market_;
     ScriptedSink sink_;

@@ -67,3 +67,15 @@ MarketFixture::~MarketFixture() {
     ResetDatabase();
     Signin() = SigninState{};
 }
+
+std::string MarketFixture::LoginFlag() const {
+    RecordsetPtr row;
+    std::string error;
+    if (!RunCatalogSql(CatalogConnectionString(prefix_, kUserCatalog),
+                       "SELECT login_flg FROM velm_user_test WHERE velm_user_id=?",
+                       {std::string(kUserId)}, &row, error) ||
+        row->RecordCount() != 1)
+        return error;
+    row->MoveFirst();
+    return FieldText(row->Field(0));
+}

@@ -50,6 +50,8 @@ class MarketFixture {
     const MarketSummary& Summary() const { return summary_; }
     int32_t UserRowId() const { return userRowId_; }
     std::string Path() const { return folder_.Path(); }
+    // login_flg of the fixture's user, read beside the program; the error when it cannot be.
+    std::string LoginFlag() const;
 
   private:
     TempAppFolder folder_;
