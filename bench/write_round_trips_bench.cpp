@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "platform/message_box.h"
 #include "support/bare_catalog.h"
 #include "support/bench_market.h"
+#include "support/counting_sink.h"
 #include "support/side_by_side.h"
 #include "ui/child_windows.h"
 #include "ui/input_boxes.h"
@@ -50,23 +52,11 @@
 namespace {
 
 constexpr int kDays = 300;
-// The count at the commit before the transaction's id travelled with the first statement.
-constexpr double kWatchJobTripsBefore = 0;
-constexpr double kApplyTripsBefore = 0;
-
-// Answers every question OK and counts the warnings, which a clean run never shows.
-class CountingSink : public MessageSink {
-  public:
-    int Show(MsgKind kind, const std::string& text, const std::string&) override {
-        if (kind == MsgKind::Warn) {
-            ++warnings;
-            lastWarning = text;
-        }
-        return kAnswerOk;
-    }
-    int warnings = 0;
-    std::string lastWarning;
-};
+// The count at the commit before the transaction's id travelled with the transaction's
+// statements, when a question of its own went before every COMMIT (on this market: 5.0006 and
+// 6.0000; counted on the lines at a relay, every line apart, 7 and 9).
+constexpr double kWatchJobTripsBefore = 5.0;
+constexpr double kApplyTripsBefore = 6.0;
 
 std::unique_ptr<BenchMarket> market;
 std::unique_ptr<BareCatalog> bare;
@@ -121,11 +111,17 @@ void RunWatchJob(const std::string& number) {
     IssueJobs().ChuumokuDialog = nullptr;
 }
 
-// The bare form of one issue's transaction: BEGIN, the statements, COMMIT.
+// The bare form of one issue's transaction: BEGIN, the statements, COMMIT; one that returns
+// rows is read. A failure rolls back.
 bool BareTransaction(const std::vector<std::pair<std::string, std::vector<std::string>>>& writes) {
     if (!bare->Execute("BEGIN")) return false;
-    for (const auto& [sql, parameters] : writes)
-        if (!bare->Execute(sql, parameters)) return false;
+    for (const auto& [sql, parameters] : writes) {
+        const bool rows = sql.find(" RETURNING ") != std::string::npos;
+        if (rows ? bare->Read(sql, parameters) < 0 : !bare->Execute(sql, parameters)) {
+            bare->Execute("ROLLBACK");
+            return false;
+        }
+    }
     return bare->Execute("COMMIT");
 }
 
