@@ -39,7 +39,9 @@ namespace {
 // fetched straight into the recordset without a QVariant per value, which keeps a bar
 // load close to the cost of a bare read. The connection and its options stay Qt's.
 // A text with a NUL is refused before either engine sees it: PostgreSQL would cut it at
-// the NUL and store the rest as the whole value.
+// the NUL and store the rest as the whole value. Inside a transaction a statement takes the
+// question of the transaction's id along until the server has named one, so that the COMMIT
+// finds it known without a round trip of its own.
 template <typename OnSqlite, typename OnPostgres>
 bool RunOnEngine(QSqlDatabase& db, const std::vector<FieldValue>& parameters, std::string& error,
                  OnSqlite onSqlite, OnPostgres onPostgres) {
@@ -68,7 +70,8 @@ bool RunOnOpenConnection(QSqlDatabase& db, const std::string& statement,
             return RunOnSqlite(handle, statement, parameters, recordset, error);
         },
         [&](PGconn* handle) {
-            PostgresCall call(handle, statement, parameters);
+            PostgresCall call(handle, statement, parameters, PostgresAnswer::Text,
+                              TransactionIdBeside::UntilKnown);
             if (between) (*between)();
             return call.Receive(recordset, error);
         });
@@ -85,7 +88,8 @@ bool ReadNumbersOnOpenConnection(QSqlDatabase& db, const std::string& statement,
             return ReadNumbersOnSqlite(handle, statement, parameters, rows, error);
         },
         [&](PGconn* handle) {
-            PostgresCall call(handle, statement, parameters, PostgresAnswer::Binary);
+            PostgresCall call(handle, statement, parameters, PostgresAnswer::Binary,
+                              TransactionIdBeside::UntilKnown);
             if (between) (*between)();
             return call.ReceiveNumbers(rows, error);
         });
