@@ -404,20 +404,17 @@ struct Market {
     const char* shortName;
 };
 
-// The fixed order of the markets: their position is the market check index.
+// The markets in display order. The compound search's twelve market boxes stand for these
+// positions and compare 市場名, so each market is named as its box is; 指標 keeps its name, by
+// which the queries exclude the index issues. A short name, which the lists show, is the box's
+// own contraction. The codes are the ones the manual analysis and the news look the boxes up by.
 const Market kMarkets[] = {
-    {"211", "第一市場一部", "一部"},
-    {"212", "第一市場二部", "二部"},
-    {"213", "第一市場新興", "新興"},
-    {"214", "第一市場外国", "外国"},
-    {"030", "中部市場", "中部"},
-    {"100", "指標", "指標"},  // 指標: the queries exclude index issues by this name
-    {"011", "西部市場一部", "西一"},
-    {"012", "西部市場二部", "西二"},
-    {"040", "九州市場", "九州"},
-    {"013", "西部市場新興", "西新"},
-    {"020", "北部市場", "北部"},
-    {"021", "北部市場新興", "北新"},
+    {"211", "東証プライム", "東プ"}, {"212", "東証スタンダード", "東ス"},
+    {"213", "東証グローズ", "東グ"}, {"214", "東証", "東証"},
+    {"030", "名証", "名証"},         {"100", "指標", "指標"},
+    {"011", "東証１部", "東１"},     {"012", "東証２部", "東２"},
+    {"040", "ｼﾞｬｽﾀﾞｯｸ", "ｼﾞｬｽ"},     {"013", "ﾏｻﾞｰｽﾞ", "ﾏｻﾞ"},
+    {"020", "大証", "大証"},         {"021", "ﾍﾗｸﾚｽ", "ﾍﾗ"},
 };
 
 const char* const kIndustries[][2] = {

@@ -1,7 +1,6 @@
 // Running a statement on its engine: the steps around every statement of the road (the session
 // check, the catalog's connection, the rewrites, a failure told), one at a time or a batch.
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <QSqlDatabase>
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/connection_registry.h"
@@ -19,6 +19,7 @@
 #include "foundation/postgres_driver.h"
 #include "foundation/round_trips.h"
 #include "foundation/sqlite_driver.h"
+#include "platform/ascii_text.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -99,7 +100,8 @@ bool ReadNumbersOnOpenConnection(QSqlDatabase& db, const std::string& statement,
 
 bool IsRead(const std::string& statement) {
     const size_t first = statement.find_first_not_of(" \t\r\n(");
-    return first != std::string::npos && strncasecmp(statement.c_str() + first, "SELECT", 6) == 0;
+    return first != std::string::npos &&
+           StartsWithAsciiNoCase(std::string_view(statement).substr(first), "SELECT");
 }
 
 void RewriteStatement(std::string& statement) {
