@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -519,6 +520,12 @@ bool MarketMark(const std::string& prefix, std::string& mark, std::string& error
     return true;
 }
 
+bool MarketMarkEmpty(const std::string& mark) {
+    long long transaction = 0;
+    long long rows = 0;
+    return std::sscanf(mark.c_str(), "%lld %lld", &transaction, &rows) == 2 && rows == 0;
+}
+
 bool MarketChangedSince(const std::string& prefix, const std::string& mark, bool& changed,
                         std::string& error) {
     changed = false;
@@ -549,6 +556,54 @@ bool MarketChangedSince(const std::string& prefix, const std::string& mark, bool
                 return false;
             count->MoveFirst();
             changed = FieldNumber(count->Field(0)) > 0;
+        }
+    }
+    return true;
+}
+
+bool MarketTransactionsEnded(const std::string& prefix, const std::vector<std::string>& ids,
+                             std::vector<std::string>& committed, bool& running,
+                             std::string& error) {
+    committed.clear();
+    running = false;
+    const std::string daily = Conn(prefix, PriceCatalogName(kDailyCatalog));
+    for (const std::string& id : ids) {
+        RecordsetPtr status;
+        if (!Run(daily, "SELECT CAST(pg_xact_status(CAST(? AS xid8)) AS TEXT)", error, &status,
+                 {id}))
+            return false;
+        status->MoveFirst();
+        const std::string ended = IsNull(status->Field(0)) ? "" : FieldText(status->Field(0));
+        if (ended == "in progress") running = true;
+        // One the server no longer keeps the end of is taken as committed: its rows, if any,
+        // are then the command's.
+        if (ended == "committed" || ended.empty()) committed.push_back(id);
+    }
+    return true;
+}
+
+bool MarketRowsOfOthers(const std::string& prefix, const std::vector<std::string>& ids,
+                        bool& others, std::string& error) {
+    others = false;
+    // A row's version shows the low 32 bits of the id of the transaction that wrote it.
+    std::string list;
+    for (const std::string& id : ids)
+        list += (list.empty() ? "" : ",") +
+                std::to_string(std::strtoull(id.c_str(), nullptr, 10) % (1ULL << 32));
+    for (const auto& [catalog, tables] : kMarketTables) {
+        for (const char* table : tables) {
+            RecordsetPtr count;
+            if (!Run(Conn(prefix, PriceCatalogName(catalog)),
+                     std::string("SELECT COUNT(*) FROM (SELECT 1 FROM ") + table +
+                         " WHERE CAST(CAST(xmin AS TEXT) AS BIGINT) <> ALL(CAST(? AS BIGINT[])) "
+                         "LIMIT 1) AS other",
+                     error, &count, {"{" + list + "}"}))
+                return false;
+            count->MoveFirst();
+            if (FieldNumber(count->Field(0)) > 0) {
+                others = true;
+                return true;
+            }
         }
     }
     return true;
@@ -592,10 +647,16 @@ bool FindCatalogsWithTables(const std::string& prefix, std::vector<std::string>&
     return true;
 }
 
-bool CreateCatalogs(const std::string& prefix, std::string& error) {
-    const std::vector<std::string> catalogs = InstallationCatalogs();
-    for (const std::string& catalog : catalogs)
+bool MakeMissingCatalogs(const std::string& prefix, std::string& error) {
+    for (const std::string& catalog : InstallationCatalogs())
         if (!EnsureCatalog(prefix, catalog, error)) return false;
+    return true;
+}
+
+bool CreateCatalogs(const std::string& prefix, std::string& error,
+                    const std::function<bool(std::string&)>& beforeCommit) {
+    const std::vector<std::string> catalogs = InstallationCatalogs();
+    if (!MakeMissingCatalogs(prefix, error)) return false;
     const std::vector<std::string> schemas[] = {
         std::vector<std::string>(std::begin(kDailySchema), std::end(kDailySchema)),
         {PeriodSchema(kWeeklyTable)},
@@ -611,6 +672,7 @@ bool CreateCatalogs(const std::string& prefix, std::string& error) {
         begun.push_back(connection);
         ok = CreateTables(connection, schemas[i], error);
     }
+    if (ok && beforeCommit) ok = beforeCommit(error);
     return EndTransactions(begun, ok, error);
 }
 
@@ -648,8 +710,10 @@ bool WriteSettei2(const std::string& folder, const std::string& prefix, std::str
                                ToCp932(EncodeSettei2Line(prefix)) + "\r\n", error, 0600);
 }
 
-bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, MarketSummary& summary,
-                         std::string& error, const std::function<bool()>& stopped) {
+bool FillSyntheticMarket(
+    const std::string& prefix, const MarketSpec& size, MarketSummary& summary, std::string& error,
+    const std::function<bool()>& stopped,
+    const std::function<bool(const std::vector<std::string>&, std::string&)>& committing) {
     if (size.Issues < 0 || size.Issues > kMaxMarketIssues || size.Days < 1 ||
         size.Days > kMaxMarketDays) {
         error = "a market has 0 to " + std::to_string(kMaxMarketIssues) + " issues and 1 to " +
@@ -766,6 +830,18 @@ bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, Mark
     }
     ok = ok && attrs.Flush() && dailyRows.Flush() && weeklyRows.Flush() && monthlyRows.Flush() &&
          splits.Flush();
+    if (ok && committing && !sqlite) {
+        std::vector<std::string> ids;
+        for (const std::string& connection : {daily, weekly, monthly}) {
+            RecordsetPtr id;
+            if (!(ok = Run(connection, "SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)",
+                           error, &id)))
+                break;
+            id->MoveFirst();
+            if (!IsNull(id->Field(0))) ids.push_back(FieldText(id->Field(0)));
+        }
+        ok = ok && committing(ids, error);
+    }
     for (const std::string& connection : {daily, weekly, monthly}) {
         std::string endError;
         Run(connection, ok ? "COMMIT" : "ROLLBACK", endError);

@@ -55,10 +55,18 @@ std::string NumberMarkers(const std::string& statement) {
 
 // libpq's options of every connection. The connection probes the server while it is idle
 // and gives up on data the server does not acknowledge, so that a server that drops off
-// the network is noticed within about 30 s instead of the system's two hours.
+// the network is noticed within about 30 s instead of the system's two hours. It names the
+// program to the server, whose views of its sessions (and kabuto-install, which refuses to
+// replace catalogs in use) then say which are the program's; a name given in PGAPPNAME (as
+// kabuto-install gives its own) goes first.
 constexpr std::pair<const char*, const char*> kClientOptions[] = {
-    {"connect_timeout", "5"},     {"keepalives", "1"},       {"keepalives_idle", "10"},
-    {"keepalives_interval", "5"}, {"keepalives_count", "4"}, {"tcp_user_timeout", "30000"},
+    {"connect_timeout", "5"},
+    {"keepalives", "1"},
+    {"keepalives_idle", "10"},
+    {"keepalives_interval", "5"},
+    {"keepalives_count", "4"},
+    {"tcp_user_timeout", "30000"},
+    {"fallback_application_name", "kabuto"},
 };
 // The session settings every connection asks the server for.
 constexpr const char* kSessionSettings[] = {
