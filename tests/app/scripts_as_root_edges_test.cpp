@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "support/acting_user.h"
 #include "support/byte_process.h"
 #include "support/checkout_paths.h"
@@ -23,16 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteScript(const std::string& path, const std::string& text) {
-    std::ofstream(path) << "#!/bin/sh\nset -e\n" << text;
-    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-}
-
 std::string Text(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }
 
 // What under folder belongs to root, as paths below it.
@@ -60,34 +54,33 @@ class ScriptsAsRoot : public testing::Test {
         for (const char* script : {"run", "test", "build-owner"})
             fs::copy_file(SourceDir() + "/scripts/" + script, checkout_ + "scripts/" + script);
         for (const char* script : {"setup-deps", "check-layers", "check-format"})
-            WriteScript(checkout_ + "scripts/" + script, "exit 0\n");
+            ASSERT_TRUE(WriteStandIn(checkout_ + "scripts/" + script, "exit 0\n"));
         // The build tools write where ninja and ctest write: a log they append to, the build's
-        // files, the program and the install tool.
-        WriteScript(tools_ + "cmake",
-                    "if [ \"$1\" = --build ]; then b=$2\n"
-                    "  echo built >> \"$b/.ninja_log\"\n"
-                    "  mkdir -p \"$b/objects\"; echo o > \"$b/objects/a.o\"\n"
-                    "  cp \"" +
-                        tools_ +
-                        "kabuto\" \"$b/kabuto.new\"; mv \"$b/kabuto.new\" \"$b/kabuto\"\n"
-                        "  cp \"" +
-                        tools_ +
-                        "kabuto-install\" \"$b/kabuto-install\"\n"
-                        "else b=$4; mkdir -p \"$b\"; echo c >> \"$b/CMakeCache.txt\"; : > "
-                        "\"$b/build.ninja\"\n"
-                        "fi\n");
-        WriteScript(
-            tools_ + "ctest",
-            "mkdir -p \"$2/Testing/Temporary\"; echo t >> \"$2/Testing/Temporary/Last.log\"\n");
+        // files, the program and the install tool. A write refused ends a stand-in, as it ends
+        // the tool it stands for.
+        const std::string cmake =
+            "if [ \"$1\" = --build ]; then b=$2\n"
+            "  echo built >> \"$b/.ninja_log\"\n"
+            "  mkdir -p \"$b/objects\"; echo o > \"$b/objects/a.o\"\n"
+            "  cp \"$0.kabuto\" \"$b/kabuto.new\"; mv \"$b/kabuto.new\" \"$b/kabuto\"\n"
+            "  cp \"$0.kabuto-install\" \"$b/kabuto-install\"\n"
+            "else b=$4; mkdir -p \"$b\"; echo c >> \"$b/CMakeCache.txt\"; : > \"$b/build.ninja\"\n"
+            "fi\n";
+        const std::string ctest =
+            "mkdir -p \"$2/Testing/Temporary\"; echo t >> \"$2/Testing/Temporary/Last.log\"\n";
         // The install tool and the program give what they make to the owner of the folder they
         // write in, as the real ones do; the program appends to its lock file and to a store.
-        WriteScript(tools_ + "kabuto-install",
-                    "umask 077; echo conn > \"$2/settei2.ini\"; chown --reference=\"$2\" "
-                    "\"$2/settei2.ini\"\n");
-        WriteScript(tools_ + "kabuto",
-                    "d=$(dirname \"$0\"); umask 077\n"
-                    "for f in kabuto.lock memo.ini; do echo \"$(id -u)\" >> \"$d/$f\"; done\n"
-                    "chown --reference=\"$d\" \"$d/kabuto.lock\" \"$d/memo.ini\"\n");
+        const std::string install =
+            "umask 077; echo conn > \"$2/settei2.ini\"; chown --reference=\"$2\" "
+            "\"$2/settei2.ini\"\n";
+        const std::string program =
+            "d=$(dirname \"$0\"); umask 077\n"
+            "for f in kabuto.lock memo.ini; do echo \"$(id -u)\" >> \"$d/$f\"; done\n"
+            "chown --reference=\"$d\" \"$d/kabuto.lock\" \"$d/memo.ini\"\n";
+        for (const auto& [name, body] :
+             {std::pair{"cmake", cmake}, std::pair{"ctest", ctest},
+              std::pair{"cmake.kabuto-install", install}, std::pair{"cmake.kabuto", program}})
+            ASSERT_TRUE(WriteStandIn(tools_ + name, "set -e\n" + body));
         for (const auto& entry : fs::recursive_directory_iterator(base + "checkout"))
             ASSERT_TRUE(GiveToOtherUser(entry.path().string()));
         ASSERT_TRUE(GiveToOtherUser(base + "checkout"));
