@@ -27,6 +27,7 @@
 #include "platform/message_box.h"
 #include "support/bare_catalog.h"
 #include "support/bench_market.h"
+#include "support/counting_sink.h"
 #include "support/side_by_side.h"
 #include "ui/progress_window.h"
 #include "views/main_frame.h"
@@ -44,20 +45,6 @@ struct DeletedTable {
 constexpr DeletedTable kTables[] = {
     {"TBL銘柄属性", kDailyCatalog}, {"TBL斜線", kDailyCatalog},  {"TBL関門", kDailyCatalog},
     {"TBL日次", kDailyCatalog},     {"TBL週次", kWeeklyCatalog}, {"TBL月次", kMonthlyCatalog},
-};
-
-// Answers every box as OK and counts the warnings, which a clean run never shows.
-class CountingSink : public MessageSink {
-  public:
-    int Show(MsgKind kind, const std::string& text, const std::string&) override {
-        if (kind == MsgKind::Warn) {
-            ++warnings;
-            lastWarning = text;
-        }
-        return kAnswerOk;
-    }
-    int warnings = 0;
-    std::string lastWarning;
 };
 
 struct DeletionMarket {

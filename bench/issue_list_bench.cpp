@@ -41,7 +41,7 @@ void PrepareList() {
         row[kField転換日] = int64_t{20240105};
         row[kField転換状況] = std::string("買");
         row[kField斜線W] = int64_t{i % 2};
-        row[kField略称] = std::string("一部");
+        row[kField略称] = std::string("東プ");
         row[kField表示順] = int64_t{0};
         row[kField業種名] = std::string("化学");
         rows.push_back(std::move(row));

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "foundation/connection_string.h"
+#include "foundation/database.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ void WaitForStop() {
 }
 
 // Asks the server to cancel what the tool's connections run there now, on a connection of its
-// own. A refused connection leaves the stop to the command's next step.
+// own: to the user catalog, where every role of the installation may connect, or while that is
+// not made yet, to "postgres", where a create makes it. A refused connection leaves the stop
+// to the command's next step.
 void CancelStatements(const std::string& prefix) {
     const ConnectionFields fields = ParseConnectionString(prefix);
     const std::string host = ConnectionField(fields, "host");
@@ -73,10 +76,15 @@ void CancelStatements(const std::string& prefix) {
     const char* const keys[] = {
         "host", "port", "user", "password", "dbname", "connect_timeout", "application_name",
         nullptr};
-    const char* const values[] = {host.c_str(),          port.c_str(), user.c_str(),
-                                  password.c_str(),      "postgres",   "5",
-                                  "kabuto-install stop", nullptr};
-    PGconn* connection = PQconnectdbParams(keys, values, 0);
+    PGconn* connection = nullptr;
+    for (const char* database : {kUserCatalog, "postgres"}) {
+        const char* const values[] = {host.c_str(),          port.c_str(), user.c_str(),
+                                      password.c_str(),      database,     "5",
+                                      "kabuto-install stop", nullptr};
+        if (connection) PQfinish(connection);
+        connection = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(connection) == CONNECTION_OK) break;
+    }
     if (PQstatus(connection) == CONNECTION_OK) {
         const char* const name[] = {ApplicationName().c_str()};
         PQclear(PQexecParams(connection,

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "foundation/connection_registry.h"
@@ -22,6 +24,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 #include "platform/folder_lock.h"
+#include "server_lock.h"
 
 namespace {
 
@@ -40,11 +43,14 @@ constexpr const char* kDoneName = "done";
 constexpr const char* kJournalMark = "kabuto-install journal 1";
 // The journal's notes, each a tag and this many fields. "left" follows the "file" it is of.
 constexpr std::pair<std::string_view, size_t> kJournalTags[] = {
-    {"made", 1},   {"aside", 2},  {"file", 2},   {"left", 1},
-    {"server", 1}, {"before", 1}, {"market", 1}, {"marketleft", 1},
+    {"made", 1},   {"aside", 2},  {"file", 2},       {"left", 1},          {"server", 1},
+    {"before", 1}, {"market", 1}, {"marketleft", 1}, {"marketwriting", 1}, {"marketcommit", 1},
 };
 // What a file that is not there is noted as.
 constexpr const char* kAbsent = "absent";
+// How many tenths of a second a put-back waits for a transaction of a command ended earlier to
+// end on the server: the server ends it when it finds the command's connection gone.
+constexpr int kEndingWaits = 100;
 // Where what a command had set aside is kept when it cannot go back: beside its private
 // folder, named after the command, with the private folder's six characters.
 constexpr const char* kKeptPrefix = "before-";
@@ -231,7 +237,10 @@ bool InstallUndo::AsideFolder(const std::string& path, std::string& folder, std:
         folder = aside.Path;
         return true;
     }
-    LockedFolder made = LockedFolder::Make(parent + kAsidePrefix + "XXXXXX", error);
+    // Root's private folder in another user's folder is that user's, as every file root makes
+    // there: the user's program sees the journal of a command of root's that a kill ended, and
+    // the user's next command puts back what it changed.
+    LockedFolder made = LockedFolder::Make(parent + kAsidePrefix + "XXXXXX", error, true);
     if (!made.Held()) return false;
     folder = made.Path();
     aside_.push_back({parent, folder, std::move(made)});
@@ -259,6 +268,8 @@ std::string InstallUndo::JournalText() const {
     }
     if (!marketPrefix_.empty()) add({"market", marketPrefix_});
     if (!marketLeft_.empty()) add({"marketleft", marketLeft_});
+    if (marketWriting_) add({"marketwriting", "1"});
+    for (const std::string& id : marketCommits_) add({"marketcommit", id});
     add({"end"});
     return text;
 }
@@ -300,6 +311,8 @@ bool InstallUndo::ReadJournal(const std::string& text) {
         if (tag == "before") serverCatalogsBefore_.push_back(first);
         if (tag == "market") marketPrefix_ = first;
         if (tag == "marketleft") marketLeft_ = first;
+        if (tag == "marketwriting") marketWriting_ = true;
+        if (tag == "marketcommit") marketCommits_.push_back(first);
         i += known->second + 1;
     }
     // What a put-back removes lies where the command put it: the folder it made holds the
@@ -359,8 +372,9 @@ bool InstallUndo::KeepAside(const std::vector<std::string>& paths, How how, std:
 
 bool InstallUndo::Writing(const std::vector<std::string>& paths, std::string& error, bool market) {
     bool any = false;
-    if (market && !marketLeft_.empty()) {
-        marketLeft_.clear();
+    if (market && !marketPrefix_.empty() && !marketWriting_) {
+        marketWriting_ = true;
+        marketCommits_.clear();
         any = true;
     }
     for (Entry& entry : files_) {
@@ -382,8 +396,10 @@ bool InstallUndo::Written(std::string& error) {
         entry.Left = FileMark(entry.Path);
         any = true;
     }
-    if (!marketPrefix_.empty() && marketLeft_.empty()) {
+    if (!marketPrefix_.empty() && (marketWriting_ || marketLeft_.empty())) {
         if (!MarketMark(marketPrefix_, marketLeft_, error)) return false;
+        marketWriting_ = false;
+        marketCommits_.clear();
         any = true;
     }
     return !any || WriteJournal(error);
@@ -420,6 +436,12 @@ bool InstallUndo::NoteMarket(const std::string& prefix, std::string& error) {
     return Written(error);
 }
 
+bool InstallUndo::NoteMarketCommits(const std::vector<std::string>& ids, std::string& error) {
+    if (ids.empty()) return true;
+    marketCommits_.insert(marketCommits_.end(), ids.begin(), ids.end());
+    return WriteJournal(error);
+}
+
 bool InstallUndo::Any() const {
     return (!madeFolder_.empty() && Exists(madeFolder_)) || !aside_.empty() || !files_.empty() ||
            !serverPrefix_.empty() || !marketPrefix_.empty();
@@ -449,11 +471,15 @@ void InstallUndo::Forget() {
     serverCatalogsBefore_.clear();
     marketPrefix_.clear();
     marketLeft_.clear();
+    marketWriting_ = false;
+    marketCommits_.clear();
+    marketLeftNothing_ = false;
 }
 
 void InstallUndo::PutBackServer(bool& changed, std::vector<std::string>& unrestored) {
-    // The market tables were empty before the command: rows there now are its own.
-    if (!marketPrefix_.empty()) {
+    // The market tables were empty before the command: rows there now are its own, unless it
+    // had committed none.
+    if (!marketPrefix_.empty() && !marketLeftNothing_) {
         int64_t issues = 0;
         int64_t rows = 0;
         std::string failed;
@@ -477,6 +503,9 @@ void InstallUndo::PutBackServer(bool& changed, std::vector<std::string>& unresto
                 serverCatalogsBefore_.end())
                 continue;
             changed = true;
+            // The command's own hold on the catalogs may be in it: a database goes only with
+            // no one connected. The hold in "postgres" keeps other commands out meanwhile.
+            LetGoOfCatalogLock(catalog);
             if (!DropPostgresCatalog(serverPrefix_, catalog, failed))
                 unrestored.push_back("catalog " + catalog + " could not be dropped: " + failed);
         }
@@ -508,15 +537,65 @@ void InstallUndo::PutBackFiles(bool& changed, std::vector<std::string>& unrestor
     }
 }
 
-std::vector<std::string> InstallUndo::ChangedSince(std::vector<std::string>& unrestored) const {
-    std::vector<std::string> changed;
+void InstallUndo::MarketChangedByOthers(std::vector<std::string>& changed,
+                                        std::vector<std::string>& unrestored) {
+    if (marketPrefix_.empty()) return;
     std::string failed;
     bool market = false;
-    if (!marketPrefix_.empty() && !marketLeft_.empty()) {
+    const std::string unread = "the market tables could not be read: ";
+    // A market noted without a mark (by an earlier version of the tool while the market was
+    // being written, or one whose mark could not be taken) holds nothing but the command's.
+    if (marketLeft_.empty()) return;
+    if (!marketWriting_ || !MarketMarkEmpty(marketLeft_)) {
+        // The command's own analysis, under way, writes the market it filled: while the command
+        // runs, what is there is its own; after it ended, anything written since it filled the
+        // market may be another's, and nothing is taken out.
+        if (marketWriting_ && !recovering_) return;
         if (!MarketChangedSince(marketPrefix_, marketLeft_, market, failed))
-            unrestored.push_back("the market tables could not be read: " + failed);
-        if (market) changed.push_back("the market on the server");
+            unrestored.push_back(unread + failed);
+        const std::string since =
+            " (written since " + command_ + " filled it, by its " + "analysis or by another)";
+        if (market) changed.push_back("the market on the server" + (marketWriting_ ? since : ""));
+        return;
     }
+    // Being filled: the command left what those of its transactions that committed wrote, and
+    // nothing else. One ended with it may still be ending on the server.
+    std::vector<std::string> committed;
+    bool running = false;
+    for (int wait = 0;; ++wait) {
+        if (!MarketTransactionsEnded(marketPrefix_, marketCommits_, committed, running, failed)) {
+            unrestored.push_back(unread + failed);
+            return;
+        }
+        if (!running || !recovering_ || wait == kEndingWaits) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (running) {
+        unrestored.push_back("a transaction of " + command_ + " still runs on the server");
+        return;
+    }
+    if (committed.empty()) {
+        marketLeftNothing_ = true;
+        int64_t issues = 0;
+        int64_t rows = 0;
+        if (!CountMarketRows(marketPrefix_, issues, rows, failed)) {
+            unrestored.push_back(unread + failed);
+        } else if (rows > 0) {
+            found_ = command_ + " had committed none of its rows to the market tables on the " +
+                     "server, so the " + std::to_string(rows) + " rows there now are " +
+                     "another's, written since, and stay";
+        }
+        return;
+    }
+    if (!MarketRowsOfOthers(marketPrefix_, committed, market, failed))
+        unrestored.push_back(unread + failed);
+    if (market) changed.push_back("the market on the server");
+}
+
+std::vector<std::string> InstallUndo::ChangedSince(std::vector<std::string>& unrestored) {
+    std::vector<std::string> changed;
+    std::string failed;
+    MarketChangedByOthers(changed, unrestored);
     // A catalog the command made holds nothing but its empty tables: rows there are others'.
     std::vector<std::string> present;
     if (!serverPrefix_.empty() && !FindInstallationCatalogs(serverPrefix_, present, failed))
@@ -606,6 +685,8 @@ bool InstallUndo::PutBack(bool& changed, std::string& error, std::string& left) 
     ResetDatabase();
     changed = false;
     left.clear();
+    found_.clear();
+    marketLeftNothing_ = false;
     std::vector<std::string> unrestored;
     const std::vector<std::string> changedSince = ChangedSince(unrestored);
     ResetDatabase();
@@ -638,8 +719,20 @@ bool InstallUndo::PutBack(bool& changed, std::string& error, std::string& left) 
 
 std::vector<InstallUndo::Recovered> InstallUndo::Recover(const std::string& folder) {
     std::vector<Recovered> recovered;
-    for (const std::string& path : FoldersNamedAs(Normal(folder), kAsidePrefix)) {
-        LockedFolder left = LockedFolder::TakeLeft(path);
+    const std::vector<InstallFolder> found = InstallFoldersIn(Normal(folder));
+    // Another user's stopped command is that user's to put back: this user may not read its
+    // journal, nor put back what it names.
+    for (const InstallFolder& stopped : StoppedInstallsIn(Normal(folder))) {
+        if (stopped.Owner == geteuid()) continue;
+        Recovered other;
+        other.OtherUser = UserNameOf(stopped.Owner);
+        other.Journal = stopped.Path;
+        recovered.push_back(other);
+    }
+    if (!recovered.empty()) return recovered;
+    for (const InstallFolder& own : found) {
+        if (own.Owner != geteuid()) continue;
+        LockedFolder left = LockedFolder::TakeLeft(own.Path.substr(0, own.Path.size() - 1));
         if (!left.Held()) continue;  // a command that still runs
         const std::string journal = left.Path() + kJournalName;
         // A journal being written when the kill came: the one before it holds.
@@ -665,12 +758,34 @@ std::vector<InstallUndo::Recovered> InstallUndo::Recover(const std::string& fold
             recovered.push_back(unread);
             continue;
         }
+        undo.recovering_ = true;
+        Recovered done;
+        done.Command = undo.command_;
+        // The put-back holds the server's catalogs as the command held them: another command
+        // that works on them meanwhile would be taken for someone who wrote there since.
+        const std::string server =
+            undo.serverPrefix_.empty() ? undo.marketPrefix_ : undo.serverPrefix_;
+        if (!server.empty()) {
+            std::string failed;
+            switch (TakeServerLock(server, !undo.serverPrefix_.empty(), failed)) {
+                case ServerLockResult::Taken:
+                    break;
+                case ServerLockResult::Held:
+                    done.HeldServer = server;
+                    recovered.push_back(done);
+                    continue;
+                case ServerLockResult::Failed:
+                    done.Error = "the catalogs of the server could not be locked: " + failed;
+                    recovered.push_back(done);
+                    continue;
+            }
+        }
         for (Aside& aside : undo.aside_)
             aside.Folder =
                 aside.Path == left.Path() ? std::move(left) : LockedFolder::TakeLeft(aside.Path);
-        Recovered done;
-        done.Command = undo.command_;
         done.Done = undo.PutBack(done.Changed, done.Error, done.Left);
+        done.Found = undo.Found();
+        ReleaseServerLock();
         recovered.push_back(done);
     }
     return recovered;

@@ -57,6 +57,9 @@ class InstallUndo {
     // The command fills a market into the empty market tables of the prefix: emptied again on a
     // failure, when it put rows there and nobody has written there since it did.
     bool NoteMarket(const std::string& prefix, std::string& error);
+    // The ids of the transactions that fill the market, noted before any of them commits: a
+    // command ended while it fills the market left only what those of them that committed wrote.
+    bool NoteMarketCommits(const std::vector<std::string>& ids, std::string& error);
 
     // Whether anything was noted that a failure would undo.
     bool Any() const;
@@ -69,6 +72,10 @@ class InstallUndo {
     // since the command wrote them, and where what it set aside is kept then); empty when all
     // is as it was before the command.
     bool PutBack(bool& changed, std::string& error, std::string& left);
+    // What the last PutBack found of others' and left in place, though it put back all of the
+    // command's (rows others wrote into a market the command had committed nothing of); empty
+    // when it found nothing of the kind.
+    const std::string& Found() const { return found_; }
 
     // A command that a kill ended before it finished, found in its folder's journal and undone;
     // or a private folder that holds files without a journal (one an earlier version of the
@@ -79,10 +86,19 @@ class InstallUndo {
         bool Done = false;     // everything is put back; else Error says what is not
         std::string Error;
         std::string Left;     // what the put-back left as it is, as PutBack says
+        std::string Found;    // what it found of others' and left in place, as Found says
         std::string Unnoted;  // the private folder without a journal
+        // Not put back, since another holds what it is to be put back in: the connection
+        // prefix of the server whose catalogs another command holds, or the user whose stopped
+        // command it is, with the private folder that holds its journal.
+        std::string HeldServer;
+        std::string OtherUser;
+        std::string Journal;
     };
     // Undoes the commands in folder that were ended before they finished, and removes what the
-    // commands killed there left: not those of a command that still runs.
+    // commands killed there left: not those of a command that still runs. A put-back on a
+    // server holds its catalogs as the command did. A stopped command of another user is that
+    // user's to put back: while one stands, only those are returned, and nothing is done.
     static std::vector<Recovered> Recover(const std::string& folder);
 
   private:
@@ -111,7 +127,11 @@ class InstallUndo {
     void PutBackFiles(bool& changed, std::vector<std::string>& unrestored);
     // What someone else changed since the command left it: files, the market on the server,
     // catalogs it made there. What cannot be looked at goes to unrestored.
-    std::vector<std::string> ChangedSince(std::vector<std::string>& unrestored) const;
+    std::vector<std::string> ChangedSince(std::vector<std::string>& unrestored);
+    // The market's part of it; a market that the command had committed nothing of is not to be
+    // emptied, and what others wrote there is told in found_.
+    void MarketChangedByOthers(std::vector<std::string>& changed,
+                               std::vector<std::string>& unrestored);
     // Nothing is undone: what the command set aside is kept beside its folders, under names
     // that are told in left.
     void KeepAllItLeft(const std::vector<std::string>& changed, std::string& left);
@@ -130,5 +150,14 @@ class InstallUndo {
     std::string serverPrefix_;
     std::vector<std::string> serverCatalogsBefore_;
     std::string marketPrefix_;
-    std::string marketLeft_;  // what the command left there (MarketMark); "" while it writes
+    // What the command left there (MarketMark), or found before it wrote; and whether it writes
+    // there now, since that mark, with the ids of its transactions that fill it.
+    std::string marketLeft_;
+    bool marketWriting_ = false;
+    std::vector<std::string> marketCommits_;
+    // The undo of a command ended earlier, by another process: its own transactions have ended
+    // with it, and those of others may have come after.
+    bool recovering_ = false;
+    bool marketLeftNothing_ = false;
+    std::string found_;
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -404,20 +405,17 @@ struct Market {
     const char* shortName;
 };
 
-// The fixed order of the markets: their position is the market check index.
+// The markets in display order. The compound search's twelve market boxes stand for these
+// positions and compare 市場名, so each market is named as its box is; 指標 keeps its name, by
+// which the queries exclude the index issues. A short name, which the lists show, is the box's
+// own contraction. The codes are the ones the manual analysis and the news look the boxes up by.
 const Market kMarkets[] = {
-    {"211", "第一市場一部", "一部"},
-    {"212", "第一市場二部", "二部"},
-    {"213", "第一市場新興", "新興"},
-    {"214", "第一市場外国", "外国"},
-    {"030", "中部市場", "中部"},
-    {"100", "指標", "指標"},  // 指標: the queries exclude index issues by this name
-    {"011", "西部市場一部", "西一"},
-    {"012", "西部市場二部", "西二"},
-    {"040", "九州市場", "九州"},
-    {"013", "西部市場新興", "西新"},
-    {"020", "北部市場", "北部"},
-    {"021", "北部市場新興", "北新"},
+    {"211", "東証プライム", "東プ"}, {"212", "東証スタンダード", "東ス"},
+    {"213", "東証グローズ", "東グ"}, {"214", "東証", "東証"},
+    {"030", "名証", "名証"},         {"100", "指標", "指標"},
+    {"011", "東証１部", "東１"},     {"012", "東証２部", "東２"},
+    {"040", "ｼﾞｬｽﾀﾞｯｸ", "ｼﾞｬｽ"},     {"013", "ﾏｻﾞｰｽﾞ", "ﾏｻﾞ"},
+    {"020", "大証", "大証"},         {"021", "ﾍﾗｸﾚｽ", "ﾍﾗ"},
 };
 
 const char* const kIndustries[][2] = {
@@ -522,6 +520,12 @@ bool MarketMark(const std::string& prefix, std::string& mark, std::string& error
     return true;
 }
 
+bool MarketMarkEmpty(const std::string& mark) {
+    long long transaction = 0;
+    long long rows = 0;
+    return std::sscanf(mark.c_str(), "%lld %lld", &transaction, &rows) == 2 && rows == 0;
+}
+
 bool MarketChangedSince(const std::string& prefix, const std::string& mark, bool& changed,
                         std::string& error) {
     changed = false;
@@ -552,6 +556,54 @@ bool MarketChangedSince(const std::string& prefix, const std::string& mark, bool
                 return false;
             count->MoveFirst();
             changed = FieldNumber(count->Field(0)) > 0;
+        }
+    }
+    return true;
+}
+
+bool MarketTransactionsEnded(const std::string& prefix, const std::vector<std::string>& ids,
+                             std::vector<std::string>& committed, bool& running,
+                             std::string& error) {
+    committed.clear();
+    running = false;
+    const std::string daily = Conn(prefix, PriceCatalogName(kDailyCatalog));
+    for (const std::string& id : ids) {
+        RecordsetPtr status;
+        if (!Run(daily, "SELECT CAST(pg_xact_status(CAST(? AS xid8)) AS TEXT)", error, &status,
+                 {id}))
+            return false;
+        status->MoveFirst();
+        const std::string ended = IsNull(status->Field(0)) ? "" : FieldText(status->Field(0));
+        if (ended == "in progress") running = true;
+        // One the server no longer keeps the end of is taken as committed: its rows, if any,
+        // are then the command's.
+        if (ended == "committed" || ended.empty()) committed.push_back(id);
+    }
+    return true;
+}
+
+bool MarketRowsOfOthers(const std::string& prefix, const std::vector<std::string>& ids,
+                        bool& others, std::string& error) {
+    others = false;
+    // A row's version shows the low 32 bits of the id of the transaction that wrote it.
+    std::string list;
+    for (const std::string& id : ids)
+        list += (list.empty() ? "" : ",") +
+                std::to_string(std::strtoull(id.c_str(), nullptr, 10) % (1ULL << 32));
+    for (const auto& [catalog, tables] : kMarketTables) {
+        for (const char* table : tables) {
+            RecordsetPtr count;
+            if (!Run(Conn(prefix, PriceCatalogName(catalog)),
+                     std::string("SELECT COUNT(*) FROM (SELECT 1 FROM ") + table +
+                         " WHERE CAST(CAST(xmin AS TEXT) AS BIGINT) <> ALL(CAST(? AS BIGINT[])) "
+                         "LIMIT 1) AS other",
+                     error, &count, {"{" + list + "}"}))
+                return false;
+            count->MoveFirst();
+            if (FieldNumber(count->Field(0)) > 0) {
+                others = true;
+                return true;
+            }
         }
     }
     return true;
@@ -595,10 +647,16 @@ bool FindCatalogsWithTables(const std::string& prefix, std::vector<std::string>&
     return true;
 }
 
-bool CreateCatalogs(const std::string& prefix, std::string& error) {
-    const std::vector<std::string> catalogs = InstallationCatalogs();
-    for (const std::string& catalog : catalogs)
+bool MakeMissingCatalogs(const std::string& prefix, std::string& error) {
+    for (const std::string& catalog : InstallationCatalogs())
         if (!EnsureCatalog(prefix, catalog, error)) return false;
+    return true;
+}
+
+bool CreateCatalogs(const std::string& prefix, std::string& error,
+                    const std::function<bool(std::string&)>& beforeCommit) {
+    const std::vector<std::string> catalogs = InstallationCatalogs();
+    if (!MakeMissingCatalogs(prefix, error)) return false;
     const std::vector<std::string> schemas[] = {
         std::vector<std::string>(std::begin(kDailySchema), std::end(kDailySchema)),
         {PeriodSchema(kWeeklyTable)},
@@ -614,6 +672,7 @@ bool CreateCatalogs(const std::string& prefix, std::string& error) {
         begun.push_back(connection);
         ok = CreateTables(connection, schemas[i], error);
     }
+    if (ok && beforeCommit) ok = beforeCommit(error);
     return EndTransactions(begun, ok, error);
 }
 
@@ -651,8 +710,10 @@ bool WriteSettei2(const std::string& folder, const std::string& prefix, std::str
                                ToCp932(EncodeSettei2Line(prefix)) + "\r\n", error, 0600);
 }
 
-bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, MarketSummary& summary,
-                         std::string& error, const std::function<bool()>& stopped) {
+bool FillSyntheticMarket(
+    const std::string& prefix, const MarketSpec& size, MarketSummary& summary, std::string& error,
+    const std::function<bool()>& stopped,
+    const std::function<bool(const std::vector<std::string>&, std::string&)>& committing) {
     if (size.Issues < 0 || size.Issues > kMaxMarketIssues || size.Days < 1 ||
         size.Days > kMaxMarketDays) {
         error = "a market has 0 to " + std::to_string(kMaxMarketIssues) + " issues and 1 to " +
@@ -769,6 +830,18 @@ bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, Mark
     }
     ok = ok && attrs.Flush() && dailyRows.Flush() && weeklyRows.Flush() && monthlyRows.Flush() &&
          splits.Flush();
+    if (ok && committing && !sqlite) {
+        std::vector<std::string> ids;
+        for (const std::string& connection : {daily, weekly, monthly}) {
+            RecordsetPtr id;
+            if (!(ok = Run(connection, "SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)",
+                           error, &id)))
+                break;
+            id->MoveFirst();
+            if (!IsNull(id->Field(0))) ids.push_back(FieldText(id->Field(0)));
+        }
+        ok = ok && committing(ids, error);
+    }
     for (const std::string& connection : {daily, weekly, monthly}) {
         std::string endError;
         Run(connection, ok ? "COMMIT" : "ROLLBACK", endError);

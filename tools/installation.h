@@ -31,10 +31,22 @@ bool EmptyMarketTables(const std::string& prefix, std::string& error);
 // What the market tables of a PostgreSQL prefix hold now, for a command that filled them to note
 // what it left there: the server's transaction number now and their rows.
 bool MarketMark(const std::string& prefix, std::string& mark, std::string& error);
+// Whether the market tables were empty when mark was taken.
+bool MarketMarkEmpty(const std::string& mark);
 // Whether rows of the market tables were written or removed since mark was taken. Tables that
 // are empty now are as a market's undo leaves them: not changed.
 bool MarketChangedSince(const std::string& prefix, const std::string& mark, bool& changed,
                         std::string& error);
+// How the transactions of a market (their ids, as the server gave them) ended: those committed
+// go to committed, and running says whether one still runs. One whose end the server no longer
+// keeps counts as committed.
+bool MarketTransactionsEnded(const std::string& prefix, const std::vector<std::string>& ids,
+                             std::vector<std::string>& committed, bool& running,
+                             std::string& error);
+// Whether the market tables hold a row that none of the transactions ids wrote (a row another
+// wrote, or changed, after them).
+bool MarketRowsOfOthers(const std::string& prefix, const std::vector<std::string>& ids,
+                        bool& others, std::string& error);
 // Whether a PostgreSQL catalog holds any row in any of its tables.
 bool CatalogHoldsRows(const std::string& prefix, const std::string& catalog, bool& holds,
                       std::string& error);
@@ -44,11 +56,16 @@ bool CatalogHoldsRows(const std::string& prefix, const std::string& catalog, boo
 bool FindCatalogsWithTables(const std::string& prefix, std::vector<std::string>& found,
                             std::string& error);
 
-// Creates the daily, weekly, monthly and user catalogs (files or databases) when missing
-// and (re)creates every table in them, empty: tables there already are dropped, users and
-// prices included, all four catalogs' or (on a failure) none. A SQLite user catalog, which
-// holds the passwords, is readable by its owner only.
-bool CreateCatalogs(const std::string& prefix, std::string& error);
+// Makes those of the daily, weekly, monthly and user catalogs (files or databases) that are
+// missing, without tables. A SQLite user catalog, which holds the passwords, is readable by its
+// owner only.
+bool MakeMissingCatalogs(const std::string& prefix, std::string& error);
+// Makes the catalogs that are missing and (re)creates every table in them, empty: tables there
+// already are dropped, users and prices included, all four catalogs' or (on a failure) none.
+// beforeCommit, when given, is asked once every table is made, before anything is committed:
+// false (with error) keeps the tables there before.
+bool CreateCatalogs(const std::string& prefix, std::string& error,
+                    const std::function<bool(std::string&)>& beforeCommit = {});
 
 struct UserSpec {
     std::string UserId;
@@ -97,5 +114,9 @@ struct MarketSummary {
 // ones; an issue with a split has period rows only for the periods that end on or before
 // its first split day. The same size gives the same rows. A size outside the limits above is
 // refused. stopped, when given, is asked before each issue: when it says so, nothing is kept.
-bool FillSyntheticMarket(const std::string& prefix, const MarketSpec& size, MarketSummary& summary,
-                         std::string& error, const std::function<bool()>& stopped = {});
+// On a server, committing, when given, is told the ids of the fill's transactions before any
+// of them commits: false (with error) keeps nothing.
+bool FillSyntheticMarket(
+    const std::string& prefix, const MarketSpec& size, MarketSummary& summary, std::string& error,
+    const std::function<bool()>& stopped = {},
+    const std::function<bool(const std::vector<std::string>&, std::string&)>& committing = {});

@@ -22,8 +22,9 @@
 // the offscreen platform, since its progress bar is a widget.
 //
 // demo and create refuse catalogs that hold tables already: --replace drops every table
-// in them, users and prices included. A password left off the command line is read from
-// standard input (one line), so that it never shows in the process list.
+// in them, users and prices included, and on a server only while no other session (a running
+// program) is connected to them. A password left off the command line is read from standard
+// input (one line), so that it never shows in the process list.
 //
 // Each command holds DIR's lock, the lock the program holds while it runs there
 // (platform/folder_lock.h), from before it changes anything to its end, its undo included; on
@@ -35,9 +36,12 @@
 // is undone: DIR, its catalogs and the server are left as they were before it, an
 // installation it was to replace included (InstallUndo). So is one stopped by Ctrl+C, a kill
 // or its terminal closed (install_stop.h). One that a SIGKILL or a power cut ended is undone
-// by the next command of the tool in DIR, before it does anything else. Only the command's own
-// work is undone: what else is found in a folder it made stays, and when what it left has been
-// changed since, all it left stays and what it had set aside is kept; the tool names both.
+// by the next command of the tool in DIR, before it does anything else, holding the server's
+// catalogs as the command did; one of another user is that user's to put back, and the next
+// command of this user is refused. Only the command's own work is undone: what else is found in
+// a folder it made stays, a market it had committed nothing of leaves the rows there to whoever
+// wrote them, and when what it left has been changed since, all it left stays and what it had
+// set aside is kept; the tool names each.
 //
 // DIR is taken from where the command runs, and checked before anything is created or
 // changed: demo and create on SQLite make it when missing, as their catalogs go there;
@@ -52,6 +56,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -64,6 +69,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/connection_registry.h"
 #include "foundation/connection_string.h"
 #include "foundation/database.h"
 #include "foundation/settings.h"
@@ -372,10 +378,20 @@ int FillMarket(const std::string& prefix, const MarketSpec& size, InstallUndo& u
         PauseForTest("filling");
         return StopSignal() != 0;
     };
+    // On a server the ids of the fill's transactions are noted before they commit: a command
+    // ended meanwhile left what those that committed wrote, and only that.
+    const auto committing = [&undo](const std::vector<std::string>& ids, std::string& failed) {
+        if (!undo.NoteMarketCommits(ids, failed)) return false;
+        if (AtStep("committing") == 0) return true;
+        failed = "stopped";
+        return false;
+    };
     if (int status = Writes(
             undo, CatalogPaths(prefix, PriceCatalogs()),
             [&] {
-                return FillSyntheticMarket(prefix, size, summary, error, stopped) ? 0 : Fail(error);
+                return FillSyntheticMarket(prefix, size, summary, error, stopped, committing)
+                           ? 0
+                           : Fail(error);
             },
             true))
         return status;
@@ -394,26 +410,96 @@ std::string JoinNames(const std::vector<std::string>& names) {
 // The exit status of a command refused because another holds what it would change.
 constexpr int kRefused = 2;
 
-// The server's catalogs, held for the rest of the command: a second command on them is refused
-// at once, before it changes anything.
-int HoldServer(const std::string& prefix) {
-    std::string error;
+// The server a connection prefix names, as "host:port".
+std::string ServerOf(const std::string& prefix) {
     const ConnectionFields fields = ParseConnectionString(prefix);
-    const std::string server =
-        ConnectionField(fields, "host") + ":" + ConnectionField(fields, "port");
-    switch (TakeServerLock(prefix, error)) {
+    return ConnectionField(fields, "host") + ":" + ConnectionField(fields, "port");
+}
+
+// The refusal of a command whose server catalogs another command holds.
+int RefuseHeldServer(const std::string& prefix) {
+    Tell("another kabuto-install command is working on the catalogs " +
+         JoinNames(InstallationCatalogs()) + " of the server " + ServerOf(prefix) +
+         "; nothing was changed. Wait for it to end, then run the command again");
+    return kRefused;
+}
+
+// The server's catalogs, held for the rest of the command: a second command on them is refused
+// at once, before it changes anything. A create holds them before they are made.
+int HoldServer(const std::string& prefix, bool creating = false) {
+    std::string error;
+    switch (TakeServerLock(prefix, creating, error)) {
         case ServerLockResult::Taken:
+            PauseForTest("locked-server");
             return 0;
         case ServerLockResult::Held:
-            Tell("another kabuto-install command is working on the catalogs " +
-                 JoinNames(InstallationCatalogs()) + " of the server " + server +
-                 "; nothing was changed. Wait for it to end, then run the command again");
-            return kRefused;
+            return RefuseHeldServer(prefix);
         case ServerLockResult::Failed:
             break;
     }
-    return Fail("cannot lock the catalogs of the server " + server + ": " + error +
+    return Fail("cannot lock the catalogs of the server " + ServerOf(prefix) + ": " + error +
                 "; nothing was changed");
+}
+
+// The sessions of the server connected to the catalogs, but this command's own, for the user:
+// where from, which program, as which role, on which catalog; the same ones counted once.
+std::string DescribeSessions(const std::vector<ServerSession>& sessions) {
+    std::vector<std::pair<std::string, int>> kinds;
+    for (const ServerSession& session : sessions) {
+        const std::string address = session.Address.empty() ? "an address not shown to this role"
+                                    : session.Address == "local" ? "the server's own socket"
+                                                                 : session.Address;
+        const std::string kind =
+            (session.Program.empty() ? "a program without a name" : session.Program) + " from " +
+            address + " as " + session.Role + " on " + session.Catalog;
+        const auto same = std::find_if(kinds.begin(), kinds.end(),
+                                       [&kind](const auto& known) { return known.first == kind; });
+        if (same == kinds.end()) {
+            kinds.emplace_back(kind, 1);
+        } else {
+            ++same->second;
+        }
+    }
+    std::string text;
+    for (const auto& [kind, count] : kinds)
+        text += (text.empty() ? "" : "; ") + kind +
+                (count > 1 ? " (" + std::to_string(count) + " sessions)" : "");
+    return text;
+}
+
+// A replacement drops every table of the catalogs: as the server itself refuses to drop a
+// database that sessions are connected to, it is refused while any other session is connected
+// to them (a running program would go on with its users and prices gone, and take it for
+// another PC's doing). ours names the server processes of the command's own connections.
+int RefuseSessions(const std::string& prefix, const std::vector<int>& ours) {
+    std::vector<ServerSession> sessions;
+    std::string error;
+    if (!OtherSessions(InstallationCatalogs(), ours, sessions, error))
+        return Fail("cannot ask the server " + ServerOf(prefix) + " which sessions use the " +
+                    "catalogs: " + error + "; nothing was changed");
+    if (sessions.empty()) return 0;
+    const size_t count = sessions.size();
+    Tell("the catalogs " + JoinNames(InstallationCatalogs()) + " of the server " +
+         ServerOf(prefix) + " are in use: " + std::to_string(count) + " other session" +
+         (count == 1 ? " is" : "s are") + " connected to them (" + DescribeSessions(sessions) +
+         "); nothing was changed. --replace drops every table in them: end the programs " +
+         "that use them (Kabuto included) first, then run the command again");
+    return kRefused;
+}
+
+// The server processes of the command's own connections to the catalogs.
+std::vector<int> OwnSessions(const std::string& prefix) {
+    std::vector<int> ours;
+    for (const std::string& catalog : InstallationCatalogs()) {
+        RecordsetPtr pid;
+        std::string error;
+        if (!RunCatalogSql(CatalogConnectionString(prefix, catalog), "SELECT pg_backend_pid()", {},
+                           &pid, error))
+            continue;
+        pid->MoveFirst();
+        ours.push_back(static_cast<int>(FieldNumber(pid->Field(0))));
+    }
+    return ours;
 }
 
 // Creating drops every table of the catalogs: an installation in use is kept unless the
@@ -477,11 +563,16 @@ int Create(const Invocation& call, const std::string& prefix, InstallUndo& undo,
            const std::vector<std::string>& values = {}) {
     if (int status = RefuseUnkeptPrefix(prefix, values)) return status;
     if (int status = RefuseReadOnlyCatalogs(prefix, InstallationCatalogs())) return status;
-    if (EngineOf(prefix) == SqlEngine::Postgres) CancelOnStop(prefix);
+    const bool server = EngineOf(prefix) == SqlEngine::Postgres;
+    if (server) CancelOnStop(prefix);
+    std::string error;
     if (!call.replace) {
         if (int status = RefuseCatalogsInUse(prefix)) return status;
+    } else if (server) {
+        // The tool's own connections are let go of first: only others' count.
+        DisconnectAllCatalogs();
+        if (int status = RefuseSessions(prefix, {})) return status;
     }
-    std::string error;
     // What is there now comes back if anything below fails: the old installation under
     // --replace included, whose SQLite files are set aside rather than emptied, and whose
     // server tables are replaced all at once or not at all.
@@ -495,8 +586,24 @@ int Create(const Invocation& call, const std::string& prefix, InstallUndo& undo,
             return WriteSettei2(call.folder, prefix, error) ? 0 : Fail(error);
         }))
         return status;
-    if (int status = Writes(undo, CatalogPaths(prefix, InstallationCatalogs()),
-                            [&] { return CreateCatalogs(prefix, error) ? 0 : Fail(error); }))
+    // On a server the catalogs are held as soon as they are all there, before their tables are
+    // made; those connected meanwhile are refused as those connected before were.
+    int refused = 0;
+    const auto noSessions = [&](std::string& failed) {
+        refused = RefuseSessions(prefix, OwnSessions(prefix));
+        if (refused != 0) failed = "refused";
+        return refused == 0;
+    };
+    if (server) {
+        if (!MakeMissingCatalogs(prefix, error)) return Fail(error);
+        if (int status = HoldServer(prefix, true)) return status;
+    }
+    if (int status = Writes(undo, CatalogPaths(prefix, InstallationCatalogs()), [&] {
+            const std::function<bool(std::string&)> check =
+                server && call.replace ? noSessions : std::function<bool(std::string&)>();
+            if (CreateCatalogs(prefix, error, check)) return 0;
+            return refused != 0 ? refused : Fail(error);
+        }))
         return status;
     if (int status = AtStep("catalogs-made")) return status;
     std::printf("catalogs created; %s%s written\n", call.folder.c_str(), kSettei2FileName);
@@ -527,7 +634,7 @@ int RunCreatePostgres(const Invocation& call, InstallUndo& undo) {
         return Fail("no password on standard input");
     const std::string prefix =
         PostgresPrefix(call.args[0], static_cast<int>(call.numbers[1]), call.args[2], password);
-    if (int status = HoldServer(prefix)) return status;
+    if (int status = HoldServer(prefix, true)) return status;
     return Create(call, prefix, undo, {call.args[0], call.args[2], password});
 }
 
@@ -713,15 +820,31 @@ int Finish(const Invocation& call, InstallUndo& undo, int status) {
     } else {
         Tell(what + "; nothing was changed: " + asBefore);
     }
+    if (!undo.Found().empty()) Tell(undo.Found());
     return ended;
 }
 
 // What earlier commands in the folder left when a kill or a power cut ended them: the
 // installation they were changing comes back, and is told of, before anything else is done.
-// False when not all of it could come back: the command then does nothing.
-bool PutBackEndedCommands(const std::string& folder) {
-    bool done = true;
+// Not 0 when not all of it could come back (1), or another holds what it goes back into, or it
+// is another user's to put back (refused, 2): the command then does nothing.
+int PutBackEndedCommands(const std::string& folder) {
+    int status = 0;
     for (const InstallUndo::Recovered& ended : InstallUndo::Recover(folder)) {
+        if (!ended.OtherUser.empty()) {
+            Tell("a kabuto-install command of " + ended.OtherUser + " was stopped in " + folder +
+                 " before it finished, and only " + ended.OtherUser + " can put back what it " +
+                 "changed (its journal is in " + ended.Journal + "); nothing was changed. Run " +
+                 "the next kabuto-install command in " + folder + " as " + ended.OtherUser);
+            status = kRefused;
+            continue;
+        }
+        if (!ended.HeldServer.empty()) {
+            Tell("an earlier " + ended.Command + " in " + folder + " was ended before it " +
+                 "finished, and what it changed on the server is to be put back");
+            status = RefuseHeldServer(ended.HeldServer);
+            continue;
+        }
         if (!ended.Unnoted.empty()) {
             Tell(ended.Unnoted +
                  " holds what an earlier kabuto-install set aside, with no note of "
@@ -732,21 +855,22 @@ bool PutBackEndedCommands(const std::string& folder) {
         const std::string what = "an earlier " +
                                  (ended.Command.empty() ? "command" : ended.Command) + " in " +
                                  folder + " was ended before it finished";
+        const std::string found = ended.Found.empty() ? "" : "; " + ended.Found;
         if (!ended.Done) {
             Tell(what + ", and not all it changed could be put back: " + ended.Error +
                  "; nothing else was done");
-            done = false;
+            if (status == 0) status = 1;
         } else if (!ended.Left.empty()) {
             Tell(what + "; " + ended.Left + "; nothing else was done");
-            done = false;
+            if (status == 0) status = 1;
         } else if (ended.Changed) {
             Tell(what + "; what it had changed is put back now: " + folder +
-                 " and its catalogs are as they were before it");
+                 " and its catalogs are as they were before it" + found);
         } else {
-            Tell(what + "; it had changed nothing");
+            Tell(what + "; it had changed nothing" + found);
         }
     }
-    return done;
+    return status;
 }
 
 // The temporary folder, where the tool's runtime folders go.
@@ -763,8 +887,9 @@ constexpr const char* kRuntimeFolderPrefix = "kabuto-install-";
 // and nothing is in them, as the tool puts nothing there. A folder of that name that holds
 // anything is someone else's.
 void RemoveEndedRuntimeFolders() {
-    const std::string temp = TemporaryFolder();
-    for (const std::string& folder : FoldersNamedAs(temp, kRuntimeFolderPrefix)) {
+    for (const InstallFolder& found : InstallFoldersIn(TemporaryFolder(), kRuntimeFolderPrefix)) {
+        if (found.Owner != geteuid()) continue;
+        const std::string folder = found.Path.substr(0, found.Path.size() - 1);
         const LockedFolder left = LockedFolder::TakeLeft(folder);
         if (left.Held()) rmdir(folder.c_str());
     }
@@ -793,7 +918,7 @@ int Run(int argc, char** argv) {
         if (entered.refused) return entered.status;
         if (entered.status != 0) return Finish(call, undo, entered.status);
         PauseForTest("locked");
-        if (!PutBackEndedCommands(call.folder)) return 1;
+        if (int status = PutBackEndedCommands(call.folder)) return status;
         RemoveEndedRuntimeFolders();
         if (StopSignal() != 0) return Finish(call, undo, 1);
         // A put-back that took away the folder an ended command had made let go of the lock in

@@ -1,6 +1,5 @@
 #include "private_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,11 +9,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 
 namespace {
-
-constexpr size_t kUniqueLength = 6;  // the characters mkdtemp puts in place of "XXXXXX"
 
 int OpenFolder(const std::string& path) {
     return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -57,7 +55,8 @@ void LockedFolder::Release() {
     fd_ = -1;
 }
 
-LockedFolder LockedFolder::Make(const std::string& pattern, std::string& error) {
+LockedFolder LockedFolder::Make(const std::string& pattern, std::string& error,
+                                bool toFolderOwner) {
     for (;;) {
         std::string name = pattern;
         if (!mkdtemp(name.data())) {
@@ -71,6 +70,7 @@ LockedFolder LockedFolder::Make(const std::string& pattern, std::string& error) 
             rmdir(name.c_str());
             return {};
         }
+        if (toFolderOwner) GiveToFolderOwner(fd, name);
         // Another command that found it unlocked holds it only while it looks inside.
         while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -115,21 +115,4 @@ bool FolderIsEmpty(const std::string& folder) {
     std::error_code failed;
     const bool empty = std::filesystem::is_empty(folder, failed);
     return empty || failed;
-}
-
-std::vector<std::string> FoldersNamedAs(const std::string& parent, const std::string& prefix) {
-    std::vector<std::string> found;
-    DIR* folder = opendir(parent.c_str());
-    if (!folder) return found;
-    while (const dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix))
-            continue;
-        const std::string path = parent + name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
-            found.push_back(path);
-    }
-    closedir(folder);
-    return found;
 }

@@ -4,7 +4,6 @@
 // that another command tells a folder a killed command left (no lock held: the system let go of
 // it with the process) from one a running command still uses.
 #include <string>
-#include <vector>
 
 class LockedFolder {
   public:
@@ -15,9 +14,11 @@ class LockedFolder {
     LockedFolder(const LockedFolder&) = delete;
     LockedFolder& operator=(const LockedFolder&) = delete;
 
-    // A new folder named from pattern (a path ending with "XXXXXX"), locked. Not held, with the
-    // reason in error, when it cannot be made.
-    static LockedFolder Make(const std::string& pattern, std::string& error);
+    // A new folder named from pattern (a path ending with "XXXXXX"), locked; with
+    // toFolderOwner, one that root makes in another user's folder is that user's, as every file
+    // root makes there. Not held, with the reason in error, when it cannot be made.
+    static LockedFolder Make(const std::string& pattern, std::string& error,
+                             bool toFolderOwner = false);
     // The folder locked, when no running command holds it; not held otherwise.
     static LockedFolder TakeLeft(const std::string& folder);
 
@@ -40,7 +41,3 @@ class LockedFolder {
 
 // Whether the folder holds nothing at all.
 bool FolderIsEmpty(const std::string& folder);
-
-// The folders of this user in parent (which ends with "/") whose names are prefix and six more
-// characters, as a LockedFolder pattern makes them; links are left out.
-std::vector<std::string> FoldersNamedAs(const std::string& parent, const std::string& prefix);

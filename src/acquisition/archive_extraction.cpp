@@ -3,12 +3,12 @@
 #include <lhasa.h>
 #include <zip.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "acquisition/state.h"
 #include "platform/app_path.h"
+#include "platform/ascii_text.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -41,13 +41,6 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
     return folder + std::string(name);
 }
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 // A stored name that is one plain file name; anything that could leave the folder is not.
 bool IsPlainName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -55,7 +48,7 @@ bool IsPlainName(std::string_view name) {
 }
 
 bool Matches(std::string_view stored, std::string_view member) {
-    return IsPlainName(stored) && SameNameNoCase(stored, member);
+    return IsPlainName(stored) && SameAsciiNoCase(stored, member);
 }
 
 int WriteMember(const std::string& targetFolder, std::string_view member,

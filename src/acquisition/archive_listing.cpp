@@ -5,27 +5,15 @@
 #include <system_error>
 
 #include "foundation/text_utils.h"
+#include "platform/ascii_text.h"
 
 namespace {
 
 constexpr size_t kDayLength = 8;
 
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-    });
-    return lower;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    return LowerAscii(text.substr(text.size() - suffix.size())) == LowerAscii(suffix);
-}
-
 std::set<std::string> LowerNames(const std::vector<std::string>& listing) {
     std::set<std::string> names;
-    for (const std::string& name : listing) names.insert(LowerAscii(name));
+    for (const std::string& name : listing) names.insert(AsciiLowered(name));
     return names;
 }
 
@@ -48,10 +36,10 @@ std::vector<std::string> ListFolderNames(const std::string& folder) {
 }
 
 bool IsArchiveDayName(std::string_view name, std::string_view suffix) {
-    if (name.size() != kDayLength + suffix.size() || !EndsWithNoCase(name, suffix)) return false;
-    const std::string_view day = name.substr(0, kDayLength);
-    if (!std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (name.size() != kDayLength + suffix.size() || !EndsWithAsciiNoCase(name, suffix))
         return false;
+    const std::string_view day = name.substr(0, kDayLength);
+    if (!std::all_of(day.begin(), day.end(), IsAsciiDigit)) return false;
     std::string slashDate;
     return CheckDateText(day, slashDate);
 }

@@ -4,7 +4,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "foundation/database.h"
@@ -12,6 +11,7 @@
 #include "foundation/state.h"
 #include "foundation/text_utils.h"
 #include "platform/app_path.h"
+#include "platform/ascii_text.h"
 #include "platform/atomic_file.h"
 #include "platform/internet_transfer.h"
 #include "platform/message_box.h"
@@ -96,10 +96,8 @@ bool WholeArchiveArrived(const std::string& headers, const std::string& lengthTe
 // the request asks for identity) holds other bytes than the file, and its length is the
 // encoded one.
 bool SentAsStored(const InternetTransfer& inet) {
-    std::string encoding = TrimSpaces(inet.GetHeader("Content-Encoding"));
-    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return encoding.empty() || encoding == "identity";
+    const std::string encoding = TrimSpaces(inet.GetHeader("Content-Encoding"));
+    return encoding.empty() || SameAsciiNoCase(encoding, "identity");
 }
 
 // A Content-Length sent more than once (its values joined by ", ") says one length only when

@@ -122,7 +122,7 @@ bool HoldsProgramFolder() {
             MsgWarn(InstallCommandRunsMessage());
             return false;
         case InstanceLock::InstallStopped:
-            MsgWarn(InstallCommandStoppedMessage());
+            MsgWarn(InstallCommandStoppedMessage(failure.StoppedBy));
             return false;
         case InstanceLock::Failed:
             MsgWarn(InstanceLockFailedMessage(failure));

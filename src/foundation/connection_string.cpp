@@ -1,11 +1,6 @@
 #include "foundation/connection_string.h"
 
-static std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+#include "platform/ascii_text.h"
 
 ConnectionFields ParseConnectionString(std::string_view text) {
     ConnectionFields fields;
@@ -16,7 +11,7 @@ ConnectionFields ParseConnectionString(std::string_view text) {
         const std::string_view part = text.substr(pos, end - pos);
         const size_t equals = part.find('=');
         if (equals != std::string_view::npos) {
-            std::string key = Lower(part.substr(0, equals));
+            std::string key = AsciiLowered(part.substr(0, equals));
             while (!key.empty() && key.front() == ' ') key.erase(key.begin());
             while (!key.empty() && key.back() == ' ') key.pop_back();
             fields[key] = std::string(part.substr(equals + 1));

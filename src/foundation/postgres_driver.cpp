@@ -55,10 +55,18 @@ std::string NumberMarkers(const std::string& statement) {
 
 // libpq's options of every connection. The connection probes the server while it is idle
 // and gives up on data the server does not acknowledge, so that a server that drops off
-// the network is noticed within about 30 s instead of the system's two hours.
+// the network is noticed within about 30 s instead of the system's two hours. It names the
+// program to the server, whose views of its sessions (and kabuto-install, which refuses to
+// replace catalogs in use) then say which are the program's; a name given in PGAPPNAME (as
+// kabuto-install gives its own) goes first.
 constexpr std::pair<const char*, const char*> kClientOptions[] = {
-    {"connect_timeout", "5"},     {"keepalives", "1"},       {"keepalives_idle", "10"},
-    {"keepalives_interval", "5"}, {"keepalives_count", "4"}, {"tcp_user_timeout", "30000"},
+    {"connect_timeout", "5"},
+    {"keepalives", "1"},
+    {"keepalives_idle", "10"},
+    {"keepalives_interval", "5"},
+    {"keepalives_count", "4"},
+    {"tcp_user_timeout", "30000"},
+    {"fallback_application_name", "kabuto"},
 };
 // The session settings every connection asks the server for.
 constexpr const char* kSessionSettings[] = {
@@ -270,6 +278,12 @@ struct ConnectionStatements {
     int BackendPid;  // a new connection at the address of a closed one has another
     std::unordered_map<std::string, std::string> Prepared;  // numbered text -> name
     std::unordered_set<std::string> SeenOnce;
+    // What is known of the id of the transaction the connection is in: the id, once the server
+    // has named it (it stays until the transaction ends), or that it had none as of the
+    // NoIdAsOf-th statement sent on the connection (0: not known).
+    uint64_t Sent = 0;
+    std::optional<std::string> TransactionId;
+    uint64_t NoIdAsOf = 0;
 };
 
 std::vector<ConnectionStatements>& KeptStatements() {
@@ -280,12 +294,59 @@ std::vector<ConnectionStatements>& KeptStatements() {
 ConnectionStatements& StatementsOf(PGconn* handle) {
     std::vector<ConnectionStatements>& kept = KeptStatements();
     const int pid = PQbackendPID(handle);
+    const ConnectionStatements fresh{handle, pid, {}, {}, 0, std::nullopt, 0};
     for (ConnectionStatements& statements : kept) {
         if (statements.Handle != handle) continue;
-        if (statements.BackendPid != pid) statements = ConnectionStatements{handle, pid, {}, {}};
+        if (statements.BackendPid != pid) statements = fresh;
         return statements;
     }
-    return kept.emplace_back(ConnectionStatements{handle, pid, {}, {}});
+    return kept.emplace_back(fresh);
+}
+
+// The server's id of the transaction a connection is in, NULL while the transaction has written
+// nothing: a transaction that only reads is given none.
+constexpr const char* kTransactionIdQuestion =
+    "SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)";
+
+// A statement about to be sent on the connection. One sent outside a transaction (a BEGIN among
+// them) leaves a transaction that has no id yet, if any.
+void NoteStatementSent(PGconn* handle) {
+    ConnectionStatements& statements = StatementsOf(handle);
+    ++statements.Sent;
+    if (PQtransactionStatus(handle) != PQTRANS_IDLE) return;
+    statements.TransactionId.reset();
+    statements.NoIdAsOf = statements.Sent;
+}
+
+// Whether the next statement should take the question of the transaction's id along.
+bool TransactionIdWanted(PGconn* handle) {
+    return PQtransactionStatus(handle) == PQTRANS_INTRANS && !StatementsOf(handle).TransactionId;
+}
+
+// The answer to the question of the id, asked after the asOf-th statement sent on the
+// connection had run.
+void TakeTransactionId(PGconn* handle, const PGresult* answer, uint64_t asOf) {
+    if (!answer || PQresultStatus(answer) != PGRES_TUPLES_OK || PQntuples(answer) != 1) return;
+    ConnectionStatements& statements = StatementsOf(handle);
+    if (!PQgetisnull(answer, 0, 0))
+        statements.TransactionId = PQgetvalue(answer, 0, 0);
+    else if (!statements.TransactionId)
+        statements.NoIdAsOf = asOf;
+}
+
+// The id of the connection's transaction as its statements' answers told it, "" for none; nothing
+// when a statement has gone since without the question of it.
+std::optional<std::string> KnownTransactionId(PGconn* handle) {
+    const ConnectionStatements& statements = StatementsOf(handle);
+    if (statements.TransactionId) return statements.TransactionId;
+    if (statements.NoIdAsOf != 0 && statements.NoIdAsOf == statements.Sent) return std::string();
+    return std::nullopt;
+}
+
+// Sends the question of the transaction's id after what the connection's pipeline holds.
+bool SendTransactionIdQuestion(PGconn* handle) {
+    return PQsendQueryParams(handle, kTransactionIdQuestion, 0, nullptr, nullptr, nullptr, nullptr,
+                             0) != 0;
 }
 
 // The name text is prepared under on the connection, preparing it now (one round trip) when
@@ -326,9 +387,12 @@ const std::string* PreparedName(PGconn* handle, const std::string& text, int par
 
 // Sends the statement with its parameters as texts, without waiting for the answer. A
 // statement whose preparation failed is not sent, and failure holds the server's message.
+// With pipeline, the connection enters pipeline mode once the text is prepared where that is
+// due, so that what the caller sends next goes with the statement; *pipeline says whether it
+// did.
 bool SendPostgres(PGconn* handle, const std::string& statement,
                   const std::vector<FieldValue>& parameters, PostgresAnswer form,
-                  std::string& failure) {
+                  std::string& failure, bool* pipeline = nullptr) {
     std::vector<std::string> texts;
     std::vector<const char*> values;
     texts.reserve(parameters.size());
@@ -348,14 +412,17 @@ bool SendPostgres(PGconn* handle, const std::string& statement,
         values.push_back(IsNull(parameters[i]) ? nullptr : texts[i].c_str());
     const int count = static_cast<int>(values.size());
     const int format = form == PostgresAnswer::Binary ? 1 : 0;
-    if (parameters.empty())
-        return PQsendQueryParams(handle, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
-                                 format) != 0;
-    const std::string text = NumberMarkers(statement);
-    if (const std::string* name = PreparedName(handle, text, count, failure))
+    const std::string text = parameters.empty() ? statement : NumberMarkers(statement);
+    const std::string* name = nullptr;
+    if (!parameters.empty()) {
+        name = PreparedName(handle, text, count, failure);
+        if (!name && !failure.empty()) return false;
+    }
+    NoteStatementSent(handle);
+    if (pipeline) *pipeline = PQenterPipelineMode(handle) != 0;
+    if (name)
         return PQsendQueryPrepared(handle, name->c_str(), count, values.data(), nullptr, nullptr,
                                    format) != 0;
-    if (!failure.empty()) return false;
     return PQsendQueryParams(handle, text.c_str(), count, nullptr, values.data(), nullptr, nullptr,
                              format) != 0;
 }
@@ -491,10 +558,25 @@ void ToNumbers(const PGresult* read, NumberRows& rows) {
 }  // namespace
 
 PostgresCall::PostgresCall(PGconn* handle, std::string statement,
-                           const std::vector<FieldValue>& parameters, PostgresAnswer form)
-    : handle_(handle),
-      statement_(std::move(statement)),
-      sent_(SendPostgres(handle, statement_, parameters, form, unprepared_)) {}
+                           const std::vector<FieldValue>& parameters, PostgresAnswer form,
+                           TransactionIdBeside id)
+    : handle_(handle), statement_(std::move(statement)) {
+    const bool askId = id == TransactionIdBeside::UntilKnown && TransactionIdWanted(handle);
+    sent_ = SendPostgres(handle, statement_, parameters, form, unprepared_,
+                         askId ? &pipeline_ : nullptr);
+    if (!pipeline_) return;
+    if (sent_) {
+        idAsOf_ = StatementsOf(handle).Sent;
+        idAsked_ = SendTransactionIdQuestion(handle);
+    }
+    // Nothing went, or the pipeline could not be sent: the connection is failing, and the
+    // statement is told as not sent.
+    if (!sent_ || !PQpipelineSync(handle)) {
+        if (!sent_) PQexitPipelineMode(handle);
+        sent_ = false;
+        pipeline_ = false;
+    }
+}
 
 PostgresCall::~PostgresCall() {
     // An answer nobody asked for is still read, so the connection is ready for the next.
@@ -510,7 +592,22 @@ PostgresCall::Result PostgresCall::Answer(std::string& error) {
         error = unprepared_;
         return nullptr;
     }
-    return ReceivePostgres(handle_, statement_, sent_, error).release();
+    ResultPtr result = ReceivePostgres(handle_, statement_, sent_, error);
+    // A statement whose answer did not come in time has had its connection shut.
+    if (!pipeline_ || (!result && error == kPostgresNoAnswerMessage)) return result.release();
+    bool timedOut = false;
+    if (idAsked_) {
+        const ResultPtr id = AwaitAnswer(handle_, timedOut);
+        if (!timedOut && result) TakeTransactionId(handle_, id.get(), idAsOf_);
+    }
+    // The sync's answer ends the pipeline.
+    if (!timedOut) AwaitAnswer(handle_, timedOut);
+    if (timedOut) {
+        error = kPostgresNoAnswerMessage;
+        return nullptr;
+    }
+    PQexitPipelineMode(handle_);
+    return result.release();
 }
 
 bool PostgresCall::Receive(RecordsetPtr* recordset, std::string& error) {
@@ -530,6 +627,7 @@ bool PostgresCall::ReceiveNumbers(NumberRows& rows, std::string& error) {
 size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& statements,
                              std::string& error, const std::function<void()>& between,
                              std::vector<NumberRows>* answers) {
+    const bool askId = TransactionIdWanted(handle);
     if (!PQenterPipelineMode(handle)) {
         error = PQerrorMessage(handle);
         return 0;
@@ -542,6 +640,8 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
                                                     statements[sent].Parameters, form, unprepared))
         ++sent;
     if (sent < statements.size()) error = PQerrorMessage(handle);
+    const uint64_t idAsOf = StatementsOf(handle).Sent;
+    const bool idAsked = askId && sent == statements.size() && SendTransactionIdQuestion(handle);
     const bool synced = PQpipelineSync(handle) != 0;
     if (between) between();
     // Each statement's answer, then the sync's. A statement the server skipped after a
@@ -564,6 +664,16 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
         if (!failed) error = FailureMessage(answer.get(), handle);
         failed = true;
     }
+    if (synced && idAsked) {
+        bool timedOut = false;
+        const ResultPtr id = AwaitAnswer(handle, timedOut);
+        // The last statement's answer counts as come only with what travelled with it.
+        if (timedOut) {
+            error = kPostgresNoAnswerMessage;
+            return std::min(succeeded, statements.size() - 1);
+        }
+        if (!failed) TakeTransactionId(handle, id.get(), idAsOf);
+    }
     if (synced) {
         bool timedOut = false;
         AwaitAnswer(handle, timedOut);
@@ -581,14 +691,19 @@ bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error, 
     // A transaction that failed is rolled back by its COMMIT: there is nothing to ask after.
     if (PQtransactionStatus(handle) != PQTRANS_INTRANS)
         return RunOnPostgres(handle, "COMMIT", {}, nullptr, error);
-    // The id's answer is awaited before the COMMIT leaves, a round trip more: asked in the
-    // COMMIT's own round trip, it would be lost with the COMMIT's answer on a line that went
-    // silent or broke right then, and the server would have no way left to tell how it ended.
+    // The id's answer is in before the COMMIT leaves: asked in the COMMIT's own round trip, it
+    // would be lost with the COMMIT's answer on a line that went silent or broke right then, and
+    // the server would have no way left to tell how it ended. It came with the statements; only
+    // when one has gone since without the question is it asked now, a round trip more.
+    if (const std::optional<std::string> known = KnownTransactionId(handle)) {
+        commit.IdKnown = true;
+        commit.TransactionId = *known;
+        return RunOnPostgres(handle, "COMMIT", {}, nullptr, error);
+    }
     RecordsetPtr id;
     CountRoundTrip();
-    if (!RunOnPostgres(handle, "SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)", {}, &id,
-                       error) ||
-        !id || id->RecordCount() != 1) {
+    if (!RunOnPostgres(handle, kTransactionIdQuestion, {}, &id, error) || !id ||
+        id->RecordCount() != 1) {
         sent = false;
         if (error.empty()) error = FailureMessage(nullptr, handle);
         return false;

@@ -2,6 +2,7 @@
 // PostgreSQL catalogs: a catalog is a database on the server behind a QPSQL connection,
 // and its statements run on that connection's own libpq handle.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -104,10 +105,16 @@ void ForgetPostgresStatements(const QSqlDatabase& db);
 // Text answers serve every read; a read whose fields are all taken as numbers may ask for
 // the binary form, which saves writing and reading a text per value.
 enum class PostgresAnswer { Text, Binary };
+// Whether a statement inside a transaction whose id the server has not named yet takes the
+// question of that id along, in its own round trip: the id is then known when the COMMIT is
+// due (CommitOnPostgres), which needs no round trip of its own for it. The statement's answer
+// counts as come only once the id's has come too.
+enum class TransactionIdBeside { No, UntilKnown };
 class PostgresCall {
   public:
     PostgresCall(PGconn* handle, std::string statement, const std::vector<FieldValue>& parameters,
-                 PostgresAnswer form = PostgresAnswer::Text);
+                 PostgresAnswer form = PostgresAnswer::Text,
+                 TransactionIdBeside id = TransactionIdBeside::No);
     ~PostgresCall();
     PostgresCall(const PostgresCall&) = delete;
     PostgresCall& operator=(const PostgresCall&) = delete;
@@ -125,14 +132,19 @@ class PostgresCall {
     PGconn* handle_;
     std::string statement_;
     std::string unprepared_;  // the server's message when preparing the statement failed
-    bool sent_;
+    bool sent_ = false;
     bool received_ = false;
+    bool pipeline_ = false;  // the statement went in a pipeline of its own
+    bool idAsked_ = false;   // the transaction's id was asked after it
+    uint64_t idAsOf_ = 0;    // the connection's statements sent, this one the last
 };
 
 // Statements to one connection sent in pipeline mode: all of them go out before any answer
 // is awaited, and then the answers are read in order, each within the answer limit. The
-// server skips what follows a failing statement. The connection leaves pipeline mode before
-// this returns, so the next statement (BEGIN and COMMIT included) finds it as before.
+// server skips what follows a failing statement. Inside a transaction whose id the server has
+// not named yet, the question of it follows them (TransactionIdBeside). The connection leaves
+// pipeline mode before this returns, so the next statement (BEGIN and COMMIT included) finds it
+// as before.
 // between runs once everything is sent, before the first answer is awaited. Returns how
 // many statements succeeded before the first failure, whose message goes into error. With
 // answers, each statement's rows are read as numbers into the answer of its place.
@@ -146,10 +158,12 @@ size_t RunPipelineOnPostgres(PGconn* handle, const std::vector<BoundStatement>& 
 bool PostgresRefusedForSlots(std::string_view error);
 
 // Runs COMMIT on a connection inside a transaction once the server has told the transaction's
-// id, asked first: commit receives it (its catalog is left as given), so that a COMMIT that gets
-// no answer can always be asked after on another connection. A question that gets no answer
-// leaves the COMMIT unsent (sent false): the transaction goes with its connection. False with
-// the server's message in error, as RunOnPostgres gives it.
+// id: commit receives it (its catalog is left as given), so that a COMMIT that gets no answer
+// can always be asked after on another connection. The id came with the transaction's
+// statements (TransactionIdBeside); when a statement has gone since without the question of
+// it, it is asked first, in a round trip of its own. A question that gets no answer leaves the
+// COMMIT unsent (sent false): the transaction goes with its connection. False with the server's
+// message in error, as RunOnPostgres gives it.
 bool CommitOnPostgres(PGconn* handle, UnsureCommit& commit, std::string& error, bool& sent);
 
 // The id of the transaction that a server process runs now, asked on another connection to the

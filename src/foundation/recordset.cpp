@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "foundation/error_texts.h"
+#include "platform/ascii_text.h"
 #include "platform/number_format.h"
 
 bool IsNull(const FieldValue& value) {
@@ -41,15 +42,8 @@ void Recordset::Close() {
 }
 
 int Recordset::FieldIndex(std::string_view name) const {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (size_t i = 0; i < names_.size(); ++i) {
-        const std::string& candidate = names_[i];
-        if (candidate.size() != name.size()) continue;
-        bool same = true;
-        for (size_t k = 0; k < name.size() && same; ++k)
-            same = lower(candidate[k]) == lower(name[k]);
-        if (same) return static_cast<int>(i);
-    }
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (SameAsciiNoCase(names_[i], name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -1,5 +1,9 @@
 #include "foundation/sql_builders.h"
 
+#include <algorithm>
+
+#include "platform/ascii_text.h"
+
 const char* const kIssueAttrColumns[kIssueAttrColumnCount] = {
     "銘柄ID",   "銘柄名",   "注目",       "証券コード", "市場コード", "業種コード", "売買単位",
     "最終日",   "前日比",   "株価",       "出来高",     "上昇率",     "下落率",     "メモ",
@@ -32,11 +36,7 @@ std::string LikeText(std::string_view typed) {
 bool IsIssueIdForm(std::string_view id) {
     constexpr size_t kIssueIdLength = 7;
     if (id.size() != kIssueIdLength) return false;
-    for (char c : id) {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!letter && !(c >= '0' && c <= '9')) return false;
-    }
-    return true;
+    return std::all_of(id.begin(), id.end(), IsAsciiLetterOrDigit);
 }
 
 // The issue ID goes between the builders' own quotes; doubling any quote in it keeps the

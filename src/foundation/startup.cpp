@@ -1,5 +1,7 @@
 #include "foundation/startup.h"
 
+#include <unistd.h>
+
 #include "foundation/connection_registry.h"
 #include "foundation/database.h"
 #include "foundation/settings.h"
@@ -57,16 +59,22 @@ InstanceLock TakeInstanceLock(LockFailure* failure) {
             // What a command ended before it finished changed comes back only by the next
             // command in the folder: the program would work on catalogs that are to be put
             // back over, or on half an installation.
-            if (!InstallJournalStands(AppPath())) return InstanceLock::Taken;
-            ReleaseFolderLock();
-            return InstanceLock::InstallStopped;
+            if (const std::vector<InstallFolder> stopped = StoppedInstallsIn(AppPath());
+                !stopped.empty()) {
+                ReleaseFolderLock();
+                // Only its own user puts back what a command of another user changed.
+                if (failure && stopped.front().Owner != geteuid())
+                    failure->StoppedBy = UserNameOf(stopped.front().Owner);
+                return InstanceLock::InstallStopped;
+            }
+            return InstanceLock::Taken;
         case FolderLockResult::Held:
             return outcome.Holder == FolderLockHolder::InstallCommand ? InstanceLock::InstallRunning
                                                                       : InstanceLock::HeldElsewhere;
         case FolderLockResult::Failed:
             break;
     }
-    if (failure) *failure = {outcome.Why, RemedyFor(outcome.Fault)};
+    if (failure) *failure = {outcome.Why, RemedyFor(outcome.Fault), {}};
     return InstanceLock::Failed;
 }
 
@@ -88,10 +96,13 @@ std::string InstallCommandRunsMessage() {
            "起動できません。\r\nコマンドが終わってから、もう一度起動してください。";
 }
 
-std::string InstallCommandStoppedMessage() {
-    return "フォルダー「" + AppPath() + "」では kabuto-install のコマンドが途中で止められた" +
-           "ままのため、起動できません。\r\nこのフォルダーで次に kabuto-install のコマンドを" +
-           "実行すると、止められたコマンドの変更が元に戻ります。その後で起動してください。";
+std::string InstallCommandStoppedMessage(const std::string& stoppedBy) {
+    const std::string whose = stoppedBy.empty() ? "" : "ユーザー「" + stoppedBy + "」の ";
+    const std::string as = stoppedBy.empty() ? "" : "「" + stoppedBy + "」として ";
+    return "フォルダー「" + AppPath() + "」では " + whose + "kabuto-install のコマンドが途中で" +
+           "止められたままのため、起動できません。\r\nこのフォルダーで次に " + as +
+           "kabuto-install のコマンドを実行すると、止められたコマンドの変更が元に戻ります。" +
+           "その後で起動してください。";
 }
 
 void RemoveInterruptedWrites() {

@@ -37,6 +37,9 @@ inline constexpr const char* kLockUnreadableRemedy =
 struct LockFailure {
     std::string Why;
     const char* Remedy = kLockFolderRemedy;
+    // On InstallStopped: the user whose command was stopped, when another user's ("" when this
+    // user's): only that user's next command puts it back.
+    std::string StoppedBy;
 };
 
 // Takes the program folder's lock (platform/folder_lock.h) and keeps it until the process ends
@@ -44,8 +47,9 @@ struct LockFailure {
 // beside another and take over its sign-in, and one beside a kabuto-install command would work
 // on catalogs the command replaces. The lock of a copy that died is taken over, even where its
 // file was left read-only; one that a command killed left is too, but the start then ends
-// until the next command has put back what the killed one changed.
-// On Failed, failure receives why and what to do.
+// until the next command has put back what the killed one changed: that of a command of another
+// user only that user's command puts back.
+// On Failed, failure receives why and what to do; on InstallStopped, whose command it was.
 InstanceLock TakeInstanceLock(LockFailure* failure = nullptr);
 void ReleaseInstanceLock();
 // The message that ends a start whose lock could not be made, with the reason why and what
@@ -54,9 +58,10 @@ std::string InstanceLockFailedMessage(const std::string& why,
                                       const char* remedy = kLockFolderRemedy);
 std::string InstanceLockFailedMessage(const LockFailure& failure);
 // The messages that end a start on a folder that a kabuto-install command is changing, or where
-// one was ended before it finished: what happened and what to do.
+// one was ended before it finished (naming the user whose it was, when another's): what happened
+// and what to do.
 std::string InstallCommandRunsMessage();
-std::string InstallCommandStoppedMessage();
+std::string InstallCommandStoppedMessage(const std::string& stoppedBy = {});
 
 // Removes the temporary files that a copy killed while writing left in the program's
 // folder. Only the holder of the folder's lock may call it.

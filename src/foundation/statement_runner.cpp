@@ -1,7 +1,6 @@
 // Running a statement on its engine: the steps around every statement of the road (the session
 // check, the catalog's connection, the rewrites, a failure told), one at a time or a batch.
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <QSqlDatabase>
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/connection_registry.h"
@@ -19,6 +19,7 @@
 #include "foundation/postgres_driver.h"
 #include "foundation/round_trips.h"
 #include "foundation/sqlite_driver.h"
+#include "platform/ascii_text.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -39,7 +40,9 @@ namespace {
 // fetched straight into the recordset without a QVariant per value, which keeps a bar
 // load close to the cost of a bare read. The connection and its options stay Qt's.
 // A text with a NUL is refused before either engine sees it: PostgreSQL would cut it at
-// the NUL and store the rest as the whole value.
+// the NUL and store the rest as the whole value. Inside a transaction a statement takes the
+// question of the transaction's id along until the server has named one, so that the COMMIT
+// finds it known without a round trip of its own.
 template <typename OnSqlite, typename OnPostgres>
 bool RunOnEngine(QSqlDatabase& db, const std::vector<FieldValue>& parameters, std::string& error,
                  OnSqlite onSqlite, OnPostgres onPostgres) {
@@ -68,7 +71,8 @@ bool RunOnOpenConnection(QSqlDatabase& db, const std::string& statement,
             return RunOnSqlite(handle, statement, parameters, recordset, error);
         },
         [&](PGconn* handle) {
-            PostgresCall call(handle, statement, parameters);
+            PostgresCall call(handle, statement, parameters, PostgresAnswer::Text,
+                              TransactionIdBeside::UntilKnown);
             if (between) (*between)();
             return call.Receive(recordset, error);
         });
@@ -85,7 +89,8 @@ bool ReadNumbersOnOpenConnection(QSqlDatabase& db, const std::string& statement,
             return ReadNumbersOnSqlite(handle, statement, parameters, rows, error);
         },
         [&](PGconn* handle) {
-            PostgresCall call(handle, statement, parameters, PostgresAnswer::Binary);
+            PostgresCall call(handle, statement, parameters, PostgresAnswer::Binary,
+                              TransactionIdBeside::UntilKnown);
             if (between) (*between)();
             return call.ReceiveNumbers(rows, error);
         });
@@ -95,7 +100,8 @@ bool ReadNumbersOnOpenConnection(QSqlDatabase& db, const std::string& statement,
 
 bool IsRead(const std::string& statement) {
     const size_t first = statement.find_first_not_of(" \t\r\n(");
-    return first != std::string::npos && strncasecmp(statement.c_str() + first, "SELECT", 6) == 0;
+    return first != std::string::npos &&
+           StartsWithAsciiNoCase(std::string_view(statement).substr(first), "SELECT");
 }
 
 void RewriteStatement(std::string& statement) {

@@ -1,7 +1,6 @@
 #include "foundation/text_utils.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 
 #include "foundation/state.h"
+#include "platform/ascii_text.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
@@ -273,14 +273,13 @@ bool IsNumericText(std::string_view text) {
     size_t at = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
     bool digits = false;
-    while (at < text.size() &&
-           (std::isdigit(static_cast<unsigned char>(text[at])) || (text[at] == ',' && digits))) {
+    while (at < text.size() && (IsAsciiDigit(text[at]) || (text[at] == ',' && digits))) {
         if (text[at] != ',') digits = true;
         ++at;
     }
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+        while (at < text.size() && IsAsciiDigit(text[at])) {
             digits = true;
             ++at;
         }

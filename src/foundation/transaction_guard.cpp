@@ -121,12 +121,13 @@ constexpr TransactionStep kBegin{"BEGIN"};
 constexpr TransactionStep kCommit{"COMMIT"};
 constexpr TransactionStep kRollback{"ROLLBACK"};
 
-// unsure, when given, is a COMMIT's: it asks the server for the transaction's id first, and
-// after a failed COMMIT that the server was sent and never answered (the answer limit passed,
-// or the connection broke while the answer was awaited) it holds that id and the failure's
-// words, left untold for the caller, who settles it first. A question of the id that got no
-// answer sent no COMMIT: the transaction went with its connection, told as any statement's
-// loss is, and its owner rolls back.
+// unsure, when given, is a COMMIT's: the COMMIT leaves only once the transaction's id is known
+// (learnt with the transaction's statements, or else asked first), and after a failed COMMIT
+// that the server was sent and never answered (the answer limit passed, or the connection broke
+// while the answer was awaited) it holds that id and the failure's words, left untold for the
+// caller, who settles it first. A question of the id that got no answer sent no COMMIT: the
+// transaction went with its connection, told as any statement's loss is, and its owner rolls
+// back.
 static bool RunTransactionStep(const CatalogConnection& connection, const TransactionStep& step,
                                std::optional<UnansweredCommit>* unsure = nullptr) {
     const std::string& name = connection.ConnectionString;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/file_errors.h"
 
 namespace {
@@ -44,8 +44,7 @@ bool HasTemporarySuffix(std::string_view name) {
     if (name.size() <= suffix) return false;
     const std::string_view tail = name.substr(name.size() - suffix);
     if (!tail.starts_with(kTempMark)) return false;
-    return std::all_of(tail.begin() + kTempMark.size(), tail.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    return std::all_of(tail.begin() + kTempMark.size(), tail.end(), IsAsciiLetterOrDigit);
 }
 
 bool IsTemporaryOf(std::string_view name, std::string_view base) {

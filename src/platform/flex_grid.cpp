@@ -8,10 +8,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <numeric>
 
+#include "platform/ascii_text.h"
 #include "platform/cp932.h"
 #include "platform/twips.h"
 
@@ -138,15 +138,13 @@ bool ReadGridNumber(std::string_view text, double& value) {
     const size_t first = !plus && !text.empty() && text.front() == '-' ? 1 : 0;
     // A digit or a point must start the number: "inf" and "nan" are texts here.
     if (first >= text.size()) return false;
-    const auto lead = static_cast<unsigned char>(text[first]);
-    if (!std::isdigit(lead) && lead != '.') return false;
+    const char lead = text[first];
+    if (!IsAsciiDigit(lead) && lead != '.') return false;
     // Thousands separators after a digit of the whole part, as the typed numbers take
     // them: "-1,025.0" is a number, not a text that sorts by its characters.
     std::string plain(text.substr(0, first));
     size_t at = first;
-    for (; at < text.size() &&
-           (std::isdigit(static_cast<unsigned char>(text[at])) || (text[at] == ',' && at > first));
-         ++at) {
+    for (; at < text.size() && (IsAsciiDigit(text[at]) || (text[at] == ',' && at > first)); ++at) {
         if (text[at] != ',') plain.push_back(text[at]);
     }
     plain.append(text.substr(at));
@@ -175,11 +173,10 @@ GridSortKey MakeGridSortKey(std::string_view cell, FlexSort kind) {
         for (size_t i = 0; i < key.text.size(); ++i) {
             const auto byte = static_cast<unsigned char>(key.text[i]);
             const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-            if (lead) {
+            if (lead)
                 ++i;  // the trail byte of a double-byte character is no letter
-            } else if (byte >= 'A' && byte <= 'Z') {
-                key.text[i] = static_cast<char>(byte - 'A' + 'a');
-            }
+            else
+                key.text[i] = AsciiLower(key.text[i]);
         }
     }
     return key;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -267,23 +268,49 @@ std::string ExecutableName() {
     return NameOfProcess(getpid());
 }
 
-bool InstallJournalStands(const std::string& folder) {
+std::vector<InstallFolder> InstallFoldersIn(const std::string& folder, const char* prefix) {
+    // The six characters mkdtemp puts in place of "XXXXXX".
+    constexpr size_t kUniqueLength = 6;
+    std::vector<InstallFolder> found;
     DIR* entries = opendir(folder.c_str());
-    if (!entries) return false;
-    const std::string_view prefix = kInstallAsidePrefix;
-    bool stands = false;
+    if (!entries) return found;
+    const std::string_view start = prefix;
     while (const dirent* entry = readdir(entries)) {
         const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        struct stat aside {};
+        if (name.size() != start.size() + kUniqueLength || name.substr(0, start.size()) != start)
+            continue;
+        const std::string path = folder + std::string(name) + "/";
+        struct stat st {};
+        if (lstat(path.substr(0, path.size() - 1).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        InstallFolder named{path, st.st_uid};
         struct stat journal {};
-        const std::string path = folder + std::string(name);
-        if (lstat(path.c_str(), &aside) == 0 && S_ISDIR(aside.st_mode) &&
-            lstat((path + "/" + kInstallJournalName).c_str(), &journal) == 0) {
-            stands = true;
-            break;
+        if (lstat((path + kInstallJournalName).c_str(), &journal) == 0) {
+            named.Journal = InstallFolder::JournalState::Stands;
+        } else if (errno != ENOENT) {
+            // A private folder of another user cannot be looked into: it is not taken for one
+            // without a journal.
+            named.Journal = InstallFolder::JournalState::Unseen;
         }
+        found.push_back(std::move(named));
     }
     closedir(entries);
-    return stands;
+    return found;
+}
+
+std::vector<InstallFolder> StoppedInstallsIn(const std::string& folder) {
+    std::vector<InstallFolder> stopped = InstallFoldersIn(folder);
+    std::erase_if(stopped, [](const InstallFolder& found) {
+        return found.Journal == InstallFolder::JournalState::None;
+    });
+    return stopped;
+}
+
+std::string UserNameOf(uid_t uid) {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return "uid " + std::to_string(uid);
 }

@@ -7,8 +7,11 @@
 // number, its name and its machine into it. Where the file system locks files, the lock alone
 // decides: a lock file that nobody keeps locked is no running holder's, and is taken over,
 // whatever it names. Only where the file cannot be locked does what it names decide.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kFolderLockFileName = "kabuto.lock";
 // The name kabuto-install holds a folder's lock in.
@@ -54,6 +57,25 @@ std::string ExecutableName();
 // from before its first change until it has finished or been undone.
 inline constexpr const char* kInstallAsidePrefix = ".kabuto-install-";
 inline constexpr const char* kInstallJournalName = "journal";
-// Whether the journal of a kabuto-install command stands in folder (ending with "/"): the
-// command runs, or was ended before it finished and has not been put back yet.
-bool InstallJournalStands(const std::string& folder);
+
+// A folder of kabuto-install's own (named with a prefix and six more characters), as whoever
+// looks finds it, whichever user made it.
+struct InstallFolder {
+    std::string Path;  // ending with "/"
+    uid_t Owner = 0;
+    // Whether it holds a command's journal. One that cannot be looked into (another user's
+    // private folder) may hold one: Unseen, which counts as holding one.
+    enum class JournalState { None, Stands, Unseen };
+    JournalState Journal = JournalState::None;
+};
+// The folders in folder (ending with "/") named with prefix and six more characters, of every
+// user; links are left out.
+std::vector<InstallFolder> InstallFoldersIn(const std::string& folder,
+                                            const char* prefix = kInstallAsidePrefix);
+// The commands of kabuto-install that were stopped in folder before they finished and have not
+// been put back yet: the hidden folders whose journal stands, whoever made them. Only for one
+// who holds the folder's lock: no command runs there then, so every journal found is a stopped
+// command's.
+std::vector<InstallFolder> StoppedInstallsIn(const std::string& folder);
+// The name the system gives the user uid, or "uid N" when it knows none.
+std::string UserNameOf(uid_t uid);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "platform/file_errors.h"
 #include "platform/program_end.h"
 
@@ -24,13 +25,6 @@ std::string_view Trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 // An interim reply ("HTTP/1.1 100 Continue") comes before the real one and ends nothing.
@@ -229,7 +223,7 @@ void InternetTransfer::WaitUntilDone() {
 std::string InternetTransfer::GetHeader(const std::string& name) const {
     std::string value;
     for (const auto& [key, text] : headers_) {
-        if (!SameName(key, name)) continue;
+        if (!SameAsciiNoCase(key, name)) continue;
         if (!value.empty()) value += ", ";
         value += text;
     }

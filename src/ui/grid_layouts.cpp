@@ -17,8 +17,9 @@ namespace {
 // and a rate past a thousand per cent whole. Widened: 株価 1000 to 1020.
 constexpr std::initializer_list<int> kSelectWidths = {
     0, 0, 650, 500, 1650, 550, 1020, 900, 600, 550, 1300, 750, 750, 550, 550, 1175, 3200};
-// Widened: コード 550 to 570, 市場 1000 to 1185.
-constexpr std::initializer_list<int> kSearchWidths = {0, 570, 1185, 3500};
+// Widened: コード 550 to 570, 市場 1000 to 1410 (東証スタンダード, the longest market name).
+// Narrowed by as much: 銘柄名 3500 to 3395, so that the columns still fit the issue search's grid.
+constexpr std::initializer_list<int> kSearchWidths = {0, 570, 1410, 3395};
 // Widened: 日付 1100 to 1200, 始値, 高値, 安値 and 終値 975 to 1230 and 出来高 1175 to 1500 (the
 // nine and eleven digits their editors take).
 constexpr std::initializer_list<int> kDataTableWidths = {250,  0,    1200, 1230,

@@ -238,25 +238,6 @@ TEST(NameLookup, ANameServerThatNeverAnswersHoldsARequestNoLongerThanItsLimit) {
     Download() = DownloadState{};
 }
 
-// Counts the sign-in windows a run opens, cancelling each so that the run ends.
-class SignInWatch {
-  public:
-    SignInWatch() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != "FRM_Logon") return;
-            ++opened_;
-            modal->findChild<QPushButton*>("CMD_cancel")->click();
-        });
-        timer_.start(20);
-    }
-    int Opened() const { return opened_; }
-
-  private:
-    QTimer timer_;
-    int opened_ = 0;
-};
-
 // A disk that refuses an archive is told in the file error's words, as every other failed
 // write is, and ends the run there: no sign-in can change it, so none is asked for. No
 // temporary file stays and no day counts as fetched or complete.

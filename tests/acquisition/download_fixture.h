@@ -4,10 +4,12 @@
 // fixture whose program folder, market and saved sign-in point a run at that server.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -89,6 +91,25 @@ class FakeDataServer {
     std::string folder_;
     QProcess process_;
     int port_ = 0;
+};
+
+// Counts the sign-in windows a run opens, cancelling each so that the run ends.
+class SignInWatch {
+  public:
+    SignInWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != "FRM_Logon") return;
+            ++opened_;
+            modal->findChild<QPushButton*>("CMD_cancel")->click();
+        });
+        timer_.start(20);
+    }
+    int Opened() const { return opened_; }
+
+  private:
+    QTimer timer_;
+    int opened_ = 0;
 };
 
 // A market whose program folder names the fake server, with the download's sign-in saved.

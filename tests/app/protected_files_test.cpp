@@ -141,7 +141,7 @@ class ProtectedFilesTest : public ListPrintFixture {
 
 std::vector<Writer> ProtectedFilesTest::Writers() {
     const PfEntry entry{"7203011", 1, 450, 0, 0, 20240105};
-    const std::string news = "1301 一部 銘柄1301 の新しいニュース\r\n";
+    const std::string news = "1301 東プ 銘柄1301 の新しいニュース\r\n";
     const std::string archive = Path("S20240105.zip");
     MakeZip(archive, {{"S20240105.txt", "the day's S member\r\n"}});
 

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -19,16 +18,10 @@
 
 namespace {
 
-void WriteScript(const std::string& path, const std::string& text) {
-    std::ofstream(path) << "#!/bin/sh\n" << text;
-    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-}
-
 std::string Text(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }
 
 // Whether the process of the number in the file has ended (a zombie has).
@@ -60,10 +53,12 @@ TEST(RunScript, TheVirtualScreenIsTheOneTheServerReportsOrNone) {
         const std::string root = dir.path().toStdString() + "/";
         ASSERT_EQ(mkdir((root + "bin").c_str(), 0755), 0);
         ASSERT_EQ(mkdir((root + "build").c_str(), 0755), 0);
-        WriteScript(root + "bin/Xvfb", "echo $$ > \"" + root + "server.pid\"\n" + c.server);
-        WriteScript(root + "bin/cmake", "exit 0\n");
+        ASSERT_TRUE(
+            WriteStandIn(root + "bin/Xvfb", "echo $$ > \"" + root + "server.pid\"\n" + c.server));
+        ASSERT_TRUE(WriteStandIn(root + "bin/cmake", "exit 0\n"));
         std::ofstream(root + "build/build.ninja");
-        WriteScript(root + "build/kabuto", "echo \"$DISPLAY\" > \"" + root + "ran\"\n");
+        ASSERT_TRUE(
+            WriteStandIn(root + "build/kabuto", "echo \"$DISPLAY\" > \"" + root + "ran\"\n"));
         const char* path = std::getenv("PATH");
         const ByteRun run = RunBytes({SourceDir() + "/scripts/run"},
                                      {{"PATH", root + "bin:" + (path ? path : "/usr/bin:/bin")},

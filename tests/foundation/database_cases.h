@@ -221,7 +221,7 @@ TEST_P(DatabaseRoad, ClosedPriceCatalogsRunNothingUntilOpenedAgain) {
 TEST_P(DatabaseRoad, RecordsetCloseIsSafeTwice) {
     RecordsetPtr rs = Daily(MakeSijouSql());
     ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->Text("市場名"), "第一市場一部");
+    EXPECT_EQ(rs->Text("市場名"), "東証プライム");
     CloseRecordset(rs);
     EXPECT_EQ(rs, nullptr);
     CloseRecordset(rs);

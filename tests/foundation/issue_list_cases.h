@@ -35,8 +35,8 @@ TEST_P(IssueListTest, FullFillShowsEveryIssueInQueryOrder) {
         EXPECT_EQ(grid_->TextMatrix(row, 0), std::to_string(row));
     // Codes ascending, the joined listing's two markets by display order.
     EXPECT_EQ(grid_->TextMatrix(1, 2), "0101");
-    EXPECT_EQ(grid_->TextMatrix(issues - 1, 5), "西一");
-    EXPECT_EQ(grid_->TextMatrix(issues, 5), "西二");
+    EXPECT_EQ(grid_->TextMatrix(issues - 1, 5), "東１");
+    EXPECT_EQ(grid_->TextMatrix(issues, 5), "東２");
 
     const int fx = RowOfCode("0301");
     EXPECT_EQ(grid_->TextMatrix(fx, 6), "123");
@@ -50,7 +50,7 @@ TEST_P(IssueListTest, FullFillShowsEveryIssueInQueryOrder) {
                                                "1301",
                                                "12",
                                                "銘柄1301",
-                                               "一部",
+                                               "東プ",
                                                "",
                                                "",
                                                "1000",

@@ -59,10 +59,10 @@ TEST_P(IssueListTest, AllIssuesAndMarketsAtStartUp) {
     ASSERT_TRUE(GetSijou());
     const auto& markets = IssueSelection().SijouList;
     ASSERT_EQ(markets.size(), 12u);
-    EXPECT_EQ(markets[0].First, "第一市場一部");
-    EXPECT_EQ(markets[0].Second, "一部");
+    EXPECT_EQ(markets[0].First, "東証プライム");
+    EXPECT_EQ(markets[0].Second, "東プ");
     EXPECT_EQ(markets[5].Second, "指標");
-    EXPECT_EQ(markets[11].Second, "北新");
+    EXPECT_EQ(markets[11].Second, "ﾍﾗ");
 
     // A failed query keeps the recordset of all issues and says so.
     Daily("DROP TABLE TBL業種");

@@ -8,7 +8,7 @@ TEST_P(IssueAttributes, AnApplyReachesTheAttributeRowAndTheStores) {
     TextStores().ChuumokuText = other + "\t9\r\n";
     ASSERT_NE(Open(5, 6), nullptr);
     const std::string id = "1301211";
-    ASSERT_EQ(TextOf("LBL_対象銘柄"), "1301  一部  銘柄1301");
+    ASSERT_EQ(TextOf("LBL_対象銘柄"), "1301  東プ  銘柄1301");
     ScriptedSink sink;
 
     Type("TXT_銘柄名", "新しい名前");
@@ -23,7 +23,7 @@ TEST_P(IssueAttributes, AnApplyReachesTheAttributeRowAndTheStores) {
     EXPECT_EQ(FindMemo(other), "kept");
     EXPECT_EQ(FindChuumoku(other), "9");
     EXPECT_EQ(TextOf("TXT_注目"), "7") << "the applied entry is shown again";
-    EXPECT_EQ(TextOf("LBL_対象銘柄"), "1301  一部  新しい名前");
+    EXPECT_EQ(TextOf("LBL_対象銘柄"), "1301  東プ  新しい名前");
 
     // Numbers outside 1 … 100 are refused as the watch-number dialog refuses them.
     for (const char* typed : {"150", "00"}) {

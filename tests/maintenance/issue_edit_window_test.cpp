@@ -46,7 +46,7 @@ TEST_P(IssueAttributes, MarketsAndIndustriesAreShownAndStoredByTheirCodes) {
     EXPECT_EQ(Get<QComboBox>("CBO_市場")->count(), 11) << "every market but the indices'";
     EXPECT_EQ(Get<QComboBox>("CBO_市場")->findText(QStringLiteral("指標")), -1);
     EXPECT_EQ(SelectedCode("CBO_市場"), "011");
-    EXPECT_EQ(Get<QComboBox>("CBO_市場")->currentText().toStdString(), "西部市場一部");
+    EXPECT_EQ(Get<QComboBox>("CBO_市場")->currentText().toStdString(), "東証1部");
     EXPECT_EQ(SelectedCode("CBO_業種"), "3200");
     EXPECT_EQ(Get<QComboBox>("CBO_業種")->currentText().toStdString(), "化学");
     SelectCode("CBO_業種", "0050");
@@ -131,10 +131,10 @@ TEST_P(IssueAttributes, SteppingStopsAtBothEndsAndClosingReloadsOnlyAfterAnApply
 }
 
 TEST_P(IssueAttributes, TheMergeTabListsTheCodesListingsAndShowsTheChosenOne) {
-    // A third listing of 9901, on 中部 (display order 4), ahead of 011 and 012.
+    // A third listing of 9901, on 名証 (display order 4), ahead of 011 and 012.
     Daily(
         "INSERT INTO TBL銘柄属性 (銘柄ID, 銘柄名, 証券コード, 市場コード, 業種コード) VALUES "
-        "('9901030', '中部の移籍銘柄', '9901', '030', '3650')");
+        "('9901030', '名証の移籍銘柄', '9901', '030', '3650')");
     ASSERT_NE(Open(17, 17, 1), nullptr);
     ASSERT_EQ(Get<QTabWidget>("STB_銘柄修正")->currentIndex(), 1);
     for (const char* label : {"LBL_コード", "LBL_市場", "LBL_銘柄名"}) EXPECT_EQ(TextOf(label), "");
@@ -143,14 +143,14 @@ TEST_P(IssueAttributes, TheMergeTabListsTheCodesListingsAndShowsTheChosenOne) {
     ASSERT_EQ(candidates->Rows(), 4);
     std::vector<std::string> markets;
     for (int row = 1; row < 4; ++row) markets.push_back(candidates->TextMatrix(row, 2));
-    EXPECT_EQ(markets, (std::vector<std::string>{"中部市場", "西部市場一部", "西部市場二部"}));
+    EXPECT_EQ(markets, (std::vector<std::string>{"名証", "東証１部", "東証２部"}));
     EXPECT_TRUE(IssueSearch().CodeText.empty()) << "the search text is the search's own";
 
     // Row 0 of the grid is its header: grid row 2 is the model's row 1.
     const QRect second = candidates->visualRect(candidates->model()->index(1, 1));
     QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(TextOf("LBL_コード"), "9901");
-    EXPECT_EQ(TextOf("LBL_市場"), "西部市場一部");
+    EXPECT_EQ(TextOf("LBL_市場"), "東証１部");
     EXPECT_EQ(TextOf("LBL_銘柄名"), "移籍銘柄");
     EXPECT_EQ(IssueEditWindow()->MergeTargetId(), "9901011");
 
@@ -161,7 +161,7 @@ TEST_P(IssueAttributes, TheMergeTabListsTheCodesListingsAndShowsTheChosenOne) {
     Press("CMD_適用");
     EXPECT_TRUE(sink.Shown().empty());
     ASSERT_NE(IssueEditWindow(), nullptr);
-    EXPECT_EQ(TextOf("LBL_市場"), "西部市場一部");
+    EXPECT_EQ(TextOf("LBL_市場"), "東証１部");
     EXPECT_EQ(Stored("9901011"), before);
     EXPECT_FALSE(IssueEditWindow()->Applied());
 

@@ -85,7 +85,7 @@ TEST(FullDiskNews, TheNewsFileKeepsItsOldTextAndSaysSoOnce) {
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(folder.File(kNewsFileName), "20240104\r\nold\r\n", error));
     News().LatestDataDate = 20240105;
-    News().NewsText = "1301 一部 銘柄1301 の新しいニュース\r\n";
+    News().NewsText = "1301 東プ 銘柄1301 の新しいニュース\r\n";
     ScriptedSink sink;
     sink.Expect(MsgKind::Warn, kErrDiskFull);
     InjectAtomicWriteFault(4, ENOSPC);

@@ -170,8 +170,8 @@ TEST_F(NewsTest, AMissingIssueGetsOneLineWithItsMarket) {
         std::string line;
     } cases[] = {
         {"9999999", 1, head + "<買い－1>9999（未定義）''\r\n"},
-        {"9998011", 4, head + "<売り－2>9998（西一）''\r\n"},
-        {"9997021", 3, head + "<売り－1>9997（北新）''\r\n"},
+        {"9998011", 4, head + "<売り－2>9998（東１）''\r\n"},
+        {"9997021", 3, head + "<売り－1>9997（ﾍﾗ）''\r\n"},
     };
     for (const auto& c : cases) {
         News().NewsText = "";
@@ -181,7 +181,7 @@ TEST_F(NewsTest, AMissingIssueGetsOneLineWithItsMarket) {
     // Markets read short of the twelve fixed ones: no read beyond them.
     IssueSelection().SijouList.resize(11);
     EXPECT_EQ(MarketAbbreviation("9997021", IssueSelection().SijouList), kUnknownMarketText);
-    EXPECT_EQ(MarketAbbreviation("9997020", IssueSelection().SijouList), "北部");
+    EXPECT_EQ(MarketAbbreviation("9997020", IssueSelection().SijouList), "大証");
 }
 
 TEST_F(NewsTest, OneCheckWritesTheFileThatTheNextStartReads) {

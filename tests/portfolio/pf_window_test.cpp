@@ -43,11 +43,11 @@ TEST_F(PfWindowTest, TheCellsOfAFoundAMissingAndAnUnpricedEntry) {
     WithWindow(0, [&](FRM_PF& window, FlexGrid& grid) {
         ASSERT_EQ(grid.Rows(), 4);
         EXPECT_EQ(grid.RowCells(1),
-                  (std::vector<std::string>{"", "0", "0", "3001211", "3001", "値付き", "一部",
+                  (std::vector<std::string>{"", "0", "0", "3001211", "3001", "値付き", "東プ",
                                             "1,000", "500", "450", "-50,000", "-10.0%", "700",
                                             "400", "2024/01/05"}));
         EXPECT_EQ(grid.RowCells(2), (std::vector<std::string>{
-                                        "", "2", "0", "3002211", "3002", "終値なし", "一部",
+                                        "", "2", "0", "3002211", "3002", "終値なし", "東プ",
                                         "1,000", "500", "－", "－", "－", "0", "0", "2023/01/01"}));
         EXPECT_EQ(grid.RowCells(3),
                   (std::vector<std::string>{"", "1", "0", "9999999", "9999", "", "未定義", "10",

@@ -108,7 +108,7 @@ class CompoundSearchTest : public ::testing::Test {
 class CompoundSearchListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        market_ = std::make_unique<MarketFixture>();
+        market_ = std::make_unique<MarketFixture>(TestEngine::Sqlite, Size());
         KABUTO_REQUIRE_MARKET(*market_);
         Settei().FixedToday =
             std::chrono::year{2024} / std::chrono::month{6} / std::chrono::day{15};
@@ -129,6 +129,8 @@ class CompoundSearchListTest : public ::testing::Test {
         DestroyMainFrame();
         market_.reset();
     }
+    // The market the list shows: the small one, or the demo's for a test over the demo.
+    virtual MarketSpec Size() const { return MarketFixture::SmallMarket(); }
     void Daily(std::string statement) {
         RecordsetPtr rs;
         EXPECT_TRUE(ExecuteSql(Database().DailyConnection, statement, rs)) << statement;

@@ -11,12 +11,12 @@ TEST_P(IssueSearchTest, CodesListByCodeThenByMarketOrder) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"72", "72", {"7201 中部市場", "7203 西部市場一部"}},
+        {"72", "72", {"7201 名証", "7203 東証１部"}},
         // Pasted in full width, the digits are the same code.
-        {"７２", "72", {"7201 中部市場", "7203 西部市場一部"}},
+        {"７２", "72", {"7201 名証", "7203 東証１部"}},
         // The issue listed on two markets fills two rows, by the markets' display order.
-        {"99", "99", {"9901 西部市場一部", "9901 西部市場二部"}},
-        {"730", "730", {"7301 西部市場二部"}},
+        {"99", "99", {"9901 東証１部", "9901 東証２部"}},
+        {"730", "730", {"7301 東証２部"}},
     };
     for (const Case& c : cases) {
         SearchCode(c.typed);
@@ -71,7 +71,7 @@ TEST_P(IssueSearchTest, FromThePortfolioTheIndexIssuesAreLeftOut) {
 TEST_P(IssueSearchTest, ANameWithAQuoteIsFound) {
     Daily("UPDATE TBL銘柄属性 SET 銘柄名 = '銘柄''13' WHERE 証券コード = '1308'");
     SearchName("柄'1");
-    EXPECT_EQ(Rows(Found()), (std::vector<std::string>{"1308 九州市場"}));
+    EXPECT_EQ(Rows(Found()), (std::vector<std::string>{"1308 ｼﾞｬｽﾀﾞｯｸ"}));
 }
 
 TEST_P(IssueSearchTest, AFailingQueryLeavesOnlyTheHeaderAndOneMessage) {

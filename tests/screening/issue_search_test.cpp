@@ -46,7 +46,7 @@ TEST_P(IssueSearchTest, CtrlKTypedCodeAndOkShowTheFoundIssuesInTheList) {
         QTest::keyClicks(code, "7x2");
         EXPECT_EQ(code->text(), "72");
         QTest::keyClick(code, Qt::Key_Return);
-        ASSERT_EQ(Rows(Found()), (std::vector<std::string>{"7201 中部市場", "7203 西部市場一部"}));
+        ASSERT_EQ(Rows(Found()), (std::vector<std::string>{"7201 名証", "7203 東証１部"}));
         Found().SetRow(1);
         Found().SetRowSel(2);
         Button(modal, "CMD_OK")->click();

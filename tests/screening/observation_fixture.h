@@ -28,7 +28,7 @@ struct ObservedIssue {
     const char* rule;
 };
 
-// Issues on the markets 一部 (1301 and 1312), 二部, 西一 and 西二: by code, by the markets'
+// Issues on the markets 東プ (1301 and 1312), 東ス, 東１ and 東２: by code, by the markets'
 // display order and by their short names the five come in three different orders.
 inline const std::vector<ObservedIssue> kForwardIssues = {
     {"1301", 500, "上", "ろさ買①"},  {"1302", 1500, "下", "ろさ売②"},

@@ -98,7 +98,7 @@ TEST_F(ObservationTest, OkRefillsTheListWithTheChosenRowsInTheOrderShown) {
         EXPECT_EQ(Column(grid, 2),
                   (std::vector<std::string>{"1301", "1302", "1306", "1307", "1312"}));
         EXPECT_EQ(grid.RowCells(1),
-                  (std::vector<std::string>{"1", grid.TextMatrix(1, 1), "1301", "銘柄1301", "一部",
+                  (std::vector<std::string>{"1", grid.TextMatrix(1, 1), "1301", "銘柄1301", "東プ",
                                             "500", "上", "ろさ買①"}));
         auto* ok = window->findChild<QPushButton*>(QStringLiteral("CMD_OK"));
         EXPECT_FALSE(ok->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(ObservationWindowTest, SwitchingDirectionRefillsAndAnEmptySwitchKeepsTheL
     EXPECT_EQ(Selection().ObservationOrder, -1);
     ASSERT_EQ(Grid().Rows(), 2);
     EXPECT_EQ(Grid().RowCells(1),
-              (std::vector<std::string>{"1", Grid().TextMatrix(1, 1), "1302", "銘柄1302", "二部",
+              (std::vector<std::string>{"1", Grid().TextMatrix(1, 1), "1302", "銘柄1302", "東ス",
                                         "1450", "上", "ろさ買②"}));
     EXPECT_FALSE(ChoiceEnabled());
     forward->click();
@@ -192,7 +192,7 @@ TEST_F(ObservationWindowTest, HeaderPressesSortEachColumnByItsOwnFlag) {
         {LeftEdge(5) + kInside, {"1312", "1301", "1307", "1302", "1306"}},
         // コード has a flag of its own: its first press sorts descending.
         {LeftEdge(2) + kInside, {"1312", "1307", "1306", "1302", "1301"}},
-        // 市場 by display order (一部, 二部, 西一, 西二), not by short name; equal markets
+        // 市場 by display order (東プ, 東ス, 東１, 東２), not by short name; equal markets
         // by code.
         {LeftEdge(4) + kInside, {"1307", "1306", "1302", "1301", "1312"}},
         {LeftEdge(4) + kInside, {"1301", "1312", "1302", "1306", "1307"}},

@@ -12,5 +12,5 @@ TEST_P(IssueSearchTest, TheFoundIssuesAreShownUncut) {
         ASSERT_GT(Found().Rows(), 1) << code;
         EXPECT_EQ(CutCells(Found()), std::vector<std::string>{}) << code;
     }
-    EXPECT_EQ(Rows(Found()), (std::vector<std::string>{"9901 西部市場一部", "9901 西部市場二部"}));
+    EXPECT_EQ(Rows(Found()), (std::vector<std::string>{"9901 東証１部", "9901 東証２部"}));
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,4 +80,9 @@ std::vector<std::string> AsOtherUser(std::vector<std::string> argv) {
     argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kOtherUid),
                                "--regid=" + std::to_string(kOtherGid), "--clear-groups", "--"});
     return argv;
+}
+
+bool WriteStandIn(const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    return chmod(path.c_str(), 0755) == 0;
 }

@@ -25,3 +25,5 @@ ByteRun RunBytes(const std::vector<std::string>& argv,
                  int seconds = 300);
 // argv run as the other user (see acting_user.h) with the system's setpriv.
 std::vector<std::string> AsOtherUser(std::vector<std::string> argv);
+// A stand-in for a program a script runs: a shell script of body at path, executable.
+bool WriteStandIn(const std::string& path, const std::string& body);

@@ -76,6 +76,7 @@ HeldCommit::HeldCommit(const CatalogConnection& catalog, std::string table, cons
     const std::string when =
         at == HeldAt::Commit ? " DEFERRABLE INITIALLY DEFERRED" : " NOT DEFERRABLE";
     const bool lost = length == HeldFor::UntilHalted || length == HeldFor::UntilEnded;
+    lost_ = lost;
     const char* how = lost ? "lost" : end == HeldEnd::Saved ? "saved" : "refused";
     Run(catalog_, "CREATE CONSTRAINT TRIGGER held_commit AFTER " + std::string(event) + " ON " +
                       table_ + when + " FOR EACH ROW EXECUTE FUNCTION held_commit('" +
@@ -141,7 +142,7 @@ void HeldCommit::Lose(HeldFor length) {
 }
 
 void HeldCommit::Act(const std::function<void()>& act) const {
-    PostgresAnswerLimit() = kHeldAnswerLimit;
+    PostgresAnswerLimit() = lost_ ? kPostgresAnswerLimit : kHeldAnswerLimit;
     act();
     PostgresAnswerLimit() = kPostgresAnswerLimit;
 }

@@ -73,7 +73,9 @@ class HeldCommit {
     HeldCommit(const HeldCommit&) = delete;
     HeldCommit& operator=(const HeldCommit&) = delete;
 
-    // Runs act, whose COMMIT the server holds, with an answer limit that it passes.
+    // Runs act, whose COMMIT the server holds, with an answer limit that it passes; a write
+    // that loses its server waits for the loss under the program's own limit, since the loss,
+    // not the limit, ends it, however long the machine takes to stop the server.
     void Act(const std::function<void()>& act) const;
     // The held COMMIT let go and the hold removed, once the transaction has ended: the
     // removal waits for it. A server stopped is started again first.
@@ -93,5 +95,6 @@ class HeldCommit {
     std::atomic<bool> held_ = false;
     std::atomic<bool> letGo_ = false;
     std::atomic<bool> halted_ = false;
+    bool lost_ = false;
     bool ended_ = false;
 };

@@ -122,6 +122,11 @@ struct Pair {
     std::map<std::string, std::string> Names;  // prepared statement -> its text
     LineMode Mode = LineMode::Pass;
     bool Done = false;
+    int Line = 0;
+    // The server has answered since the program last sent: what the program sends next opens
+    // a round trip.
+    bool Answered = true;
+    size_t Trip = 0;  // the round trip the program's messages go into now
 };
 
 }  // namespace
@@ -146,6 +151,8 @@ struct LineRelay::State {
     bool ReleaseOnGiveUp = false;  // the first line given up lets the held ones go
     bool Down = false;             // new lines are refused
     std::list<Pair> Pairs;
+    int LinesOpened = 0;
+    std::vector<RelayedTrip> Trips;
 
     bool AnyInTransaction() const {
         for (const Pair& pair : Pairs)
@@ -236,6 +243,15 @@ void LineRelay::At(const std::string& statement, LineFault fault, bool inTransac
     struck_ = false;
 }
 
+std::vector<RelayedTrip> LineRelay::TakeRoundTrips() {
+    std::lock_guard lock(state_->Lock);
+    std::vector<RelayedTrip> trips = std::move(state_->Trips);
+    state_->Trips.clear();
+    // What a line sends next opens a trip of the next call.
+    for (Pair& pair : state_->Pairs) pair.Answered = true;
+    return trips;
+}
+
 void LineRelay::Command(std::function<void()> command) {
     State& state = *state_;
     std::unique_lock lock(state.Lock);
@@ -319,6 +335,15 @@ void LineRelay::Loop() {
                 text = statementOf(pair, message[0], message);
             }
             in.erase(0, message.size());
+            if (pair.Answered) {
+                pair.Answered = false;
+                pair.Trip = state.Trips.size();
+                state.Trips.push_back({pair.Line, {}});
+            }
+            // A statement runs at its query or at its bind, which names what its parse
+            // prepared.
+            if (!text.empty() && message[0] != 'P')
+                state.Trips[pair.Trip].Statements.push_back(text);
             const bool strikes =
                 state.Armed && !text.empty() && text.rfind(state.Statement, 0) == 0 &&
                 (!state.InTransaction || state.AnyInTransaction()) && pair.Mode == LineMode::Pass;
@@ -369,6 +394,7 @@ void LineRelay::Loop() {
                 if (type == 'Z' && message.size() == 6) pair.Status = message[5];
             }
             in.erase(0, message.size());
+            pair.Answered = true;
             if (pair.Mode == LineMode::Pass) {
                 pair.ToClient += message;
             } else if (pair.Mode == LineMode::Held) {
@@ -458,6 +484,7 @@ void LineRelay::Loop() {
                     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     Pair& pair = state.Pairs.emplace_back();
                     pair.Client = client;
+                    pair.Line = ++state.LinesOpened;
                     pair.Server = ConnectToServer();
                     if (pair.Server >= 0)
                         setsockopt(pair.Server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -14,6 +14,16 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+// One round trip on one line: what the program sent there after the server had last answered on
+// that line, until the server answered again. Lines are numbered in the order they were opened.
+struct RelayedTrip {
+    int Line = 0;
+    // The statements it ran, in order: each text sent to run, by itself or by the name it was
+    // prepared under. A trip that only prepares a text, or only opens the line, runs none.
+    std::vector<std::string> Statements;
+};
 
 enum class LineFault {
     // That line: the statement and what was sent with it reach the server, then nothing more
@@ -54,6 +64,9 @@ class LineRelay {
     void Restore();
     // Whether the fault asked for has struck.
     bool Struck() const { return struck_; }
+    // The round trips the lines have made since the last call, or since the relay began. What a
+    // line sends after the call opens a trip of the next one.
+    std::vector<RelayedTrip> TakeRoundTrips();
 
   private:
     struct State;

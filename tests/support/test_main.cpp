@@ -8,10 +8,12 @@
 #include "platform/surface.h"
 #include "support/fresh_state.h"
 #include "support/scripted_sink.h"
+#include "support/test_servers.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    TakeTestServer();
     // The listeners take ownership.
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener);
     // The program's own application object: its handlers run under the same backstop.

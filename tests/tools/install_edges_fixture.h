@@ -1,13 +1,21 @@
 #pragma once
 // What the tests of kabuto-install meeting what is there look at: a folder's every file, the
 // market's rows, and an installation in use.
+#include <libpq-fe.h>
+
+#include <QDir>
+#include <QProcess>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "foundation/connection_string.h"
 #include "foundation/settings.h"
 #include "install_tool_fixture.h"
 #include "platform/file_errors.h"
@@ -133,6 +141,84 @@ class FailedServerInstall : public InstallEdges {
         std::vector<std::string> args = CreateArgs();
         args.push_back("--replace");
         return args;
+    }
+    // The sessions of the server that wait for a lock.
+    static int WaitingForLocks() {
+        RecordsetPtr count;
+        std::string error;
+        if (!RunCatalogSql(Catalog("postgres"), "SELECT COUNT(*) FROM pg_locks WHERE NOT granted",
+                           {}, &count, error))
+            return -1;
+        count->MoveFirst();
+        return static_cast<int>(FieldNumber(count->Field(0)));
+    }
+    // The tool run with args while a session of the test's own holds a lock on catalog (lock,
+    // taken in a transaction), and sent Ctrl+C once it waits on it: its run, and whether it
+    // ended within 20 s, while the lock was still held.
+    static ToolRun CtrlCWhileWaiting(const std::vector<std::string>& args,
+                                     const ToolOptions& options, const std::string& catalog,
+                                     const char* lock, bool& endedInTime) {
+        endedInTime = false;
+        const ConnectionFields fields = ParseConnectionString(PostgresTestPrefix());
+        const std::string host = ConnectionField(fields, "host");
+        const std::string port = ConnectionField(fields, "port");
+        const std::string user = ConnectionField(fields, "user id");
+        const std::string password = ConnectionField(fields, "password");
+        const char* const keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+        const char* const values[] = {host.c_str(),     port.c_str(),    user.c_str(),
+                                      password.c_str(), catalog.c_str(), nullptr};
+        // A session of its own, which the tool's start, closing this thread's connections, keeps.
+        const std::unique_ptr<PGconn, void (*)(PGconn*)> holder(PQconnectdbParams(keys, values, 0),
+                                                                PQfinish);
+        const auto run = [&holder](const char* statement) {
+            PGresult* result = PQexec(holder.get(), statement);
+            const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+            PQclear(result);
+            return ok;
+        };
+        ToolRun ended;
+        if (!run("BEGIN") || !run(lock)) {
+            ADD_FAILURE() << PQerrorMessage(holder.get());
+            return ended;
+        }
+        QProcess tool;
+        if (!StartTool(tool, args, options)) return ended;
+        const auto waited = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (WaitingForLocks() < 1 && std::chrono::steady_clock::now() < waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(WaitingForLocks(), 1) << "the tool waits on the lock";
+        ::kill(static_cast<pid_t>(tool.processId()), SIGINT);
+        endedInTime = tool.waitForFinished(20000);
+        EXPECT_TRUE(run("ROLLBACK"));
+        ResetDatabase();
+        if (!endedInTime) tool.waitForFinished(60000);
+        return Ended(tool);
+    }
+};
+
+// Two folders whose settei2.ini name the same catalogs of the throwaway PostgreSQL server, as
+// two PCs of a shared server have them.
+class TwoFoldersOnOneServer : public FailedServerInstall {
+  protected:
+    std::string First() const { return folder_.Path(); }
+    std::string Second() const { return folder_.File("second/"); }
+    // The catalogs on the server, with a user and no market, named by both folders.
+    void MakeTwoFolders() {
+        const ToolRun fresh = CreateFresh();
+        ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+        ASSERT_EQ(Run({"user", First(), "keeper", "pw-keeper"}).exitCode, 0);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Second())));
+        std::string error;
+        ASSERT_TRUE(WriteSettei2(Second(), PostgresTestPrefix(), error)) << error;
+    }
+    std::vector<std::string> Market(const std::string& folder) const {
+        return {"market", folder, "3", "20"};
+    }
+    ToolOptions Paused(const char* step) const {
+        ToolOptions options;
+        options.pauseAt = step;
+        options.input = CreateInput();
+        return options;
     }
 };
 

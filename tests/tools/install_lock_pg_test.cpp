@@ -3,7 +3,6 @@
 // PostgreSQL catalogs, a command running in one, and a market or a create --pg in the other is
 // refused at once with exit status 2, saying so, and changes nothing on the server or in its
 // folder; so is one whose catalogs are not made yet.
-#include <QDir>
 #include <csignal>
 
 #include "install_edges_fixture.h"
@@ -11,32 +10,12 @@
 namespace install_edges_cases {
 namespace {
 
-class ServerLock : public FailedServerInstall {
+class ServerLock : public TwoFoldersOnOneServer {
   protected:
-    std::string First() const { return folder_.Path(); }
-    std::string Second() const { return folder_.File("second/"); }
-    // The catalogs on the server, with a user and no market, named by both folders.
-    void TwoFoldersOnOneServer() {
-        const ToolRun fresh = CreateFresh();
-        ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
-        ASSERT_EQ(Run({"user", First(), "keeper", "pw-keeper"}).exitCode, 0);
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Second())));
-        std::string error;
-        ASSERT_TRUE(WriteSettei2(Second(), PostgresTestPrefix(), error)) << error;
-    }
-    std::vector<std::string> Market(const std::string& folder) const {
-        return {"market", folder, "3", "20"};
-    }
     std::vector<std::string> Create(const std::string& folder, bool replace) const {
         std::vector<std::string> args = CreateArgs(folder);
         if (replace) args.push_back("--replace");
         return args;
-    }
-    ToolOptions Paused(const char* step) const {
-        ToolOptions options;
-        options.pauseAt = step;
-        options.input = CreateInput();
-        return options;
     }
     static void ExpectRefused(const ToolRun& run) {
         EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -51,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Postgres, ServerLock, testing::Values(TestEngine::Postg
 // Every pairing of market and create --pg --replace, the first paused in one folder while the
 // second runs in the other.
 TEST_P(ServerLock, ASecondCommandOnTheSameCatalogsIsRefusedAtOnce) {
-    TwoFoldersOnOneServer();
+    MakeTwoFolders();
     ASSERT_FALSE(HasFatalFailure());
     const struct {
         const char* what;
@@ -80,7 +59,7 @@ TEST_P(ServerLock, ASecondCommandOnTheSameCatalogsIsRefusedAtOnce) {
 
 // Where the catalogs are not made yet, the first create holds them all the same.
 TEST_P(ServerLock, TwoCreatesOfCatalogsNotMadeYetAreOneAfterTheOther) {
-    TwoFoldersOnOneServer();
+    MakeTwoFolders();
     ASSERT_FALSE(HasFatalFailure());
     for (const std::string& catalog : ServerCatalogs()) {
         std::string error;
