@@ -1,8 +1,8 @@
 #include "foundation/text_stores.h"
 
 #include <QAbstractEventDispatcher>
-#include <future>
-#include <system_error>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "foundation/error_texts.h"
@@ -107,7 +107,8 @@ std::string NotRewrittenText(const char* fileName) {
 
 // Writes the store back; false with the reason in error (the file's own error, or kNotRewritten)
 // and, in unread, whether the store was not read at start-up.
-bool WriteStore(const StoreKind& kind, std::string& error, bool& unread) {
+bool WriteStore(const StoreKind& kind, std::string& error, bool& unread,
+                FileSync sync = FileSync::Now) {
     const TextStoreState& state = TextStores();
     const std::string& text = state.*kind.Text;
     unread = state.*kind.Unread;
@@ -119,50 +120,50 @@ bool WriteStore(const StoreKind& kind, std::string& error, bool& unread) {
         return false;
     }
     const std::string path = AppPath() + kind.FileName;
-    return WriteFileAtomically(path, ToCp932(kind.FileText(text)), error);
+    return WriteFileAtomically(path, ToCp932(kind.FileText(text)), error, kNewFileMode, sync);
 }
 
-// The write of a store file under way beside the program's thread, if any: one at a time, in
-// the order of the saves.
-std::future<void>& StoreWriteUnderWay() {
-    static std::future<void> underWay;
-    return underWay;
+// The store files written since the program last waited for the user, whose syncs were left
+// for then.
+std::vector<std::string>& UnsyncedStoreFiles() {
+    static std::vector<std::string> files;
+    return files;
 }
 
-// The program waits for the user: what it saved is in the files before the user's next step.
-void FinishStoreWritesWhenWaiting() {
+void SyncStoreFiles() {
+    for (const std::string& path : std::exchange(UnsyncedStoreFiles(), {})) {
+        std::string error;
+        SyncWrittenFile(path, error);
+    }
+}
+
+// The program waits for the user: what it saved survives a power loss before the user's next
+// step.
+void SyncStoreFilesWhenWaiting() {
     static bool watching = false;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (watching || !dispatcher) return;
     watching = true;
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, FinishStoreWrites);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, SyncStoreFiles);
 }
 
-// The store's new text, written to its file when it changed. The file is written and synced
-// beside the program's thread, so that a job goes on with its next issue meanwhile; the next
-// COMMIT waits for it (FinishStoreWrites), so that the file never lags more than the save at
-// hand. A failure says nothing: the sign-out writes the store again and tells what it cannot
-// keep.
+// The store's new text, written to its file when it changed, before anything else is done: a
+// job's next issue, the user's next step. The syncs wait until the program waits for the user,
+// so that a job pays for one sync rather than one per issue: an end of the process keeps every
+// write; only a power loss in the middle of a job may take the job's writes since its start. A
+// failure says nothing: the sign-out writes the store again and tells what it cannot keep.
 void KeepStoreText(const StoreKind& kind, std::string text) {
     std::string& kept = TextStores().*kind.Text;
     if (text == kept) return;
     kept = std::move(text);
-    FinishStoreWrites();
-    if (TextStores().*kind.Unread) return;
-    FinishStoreWritesWhenWaiting();
-    auto write = [path = AppPath() + kind.FileName, text = kept, fileText = kind.FileText] {
-        try {
-            std::string error;
-            WriteFileAtomically(path, ToCp932(fileText(text)), error);
-        } catch (...) {
-        }
-    };
-    try {
-        StoreWriteUnderWay() = std::async(std::launch::async, write);
-    } catch (const std::system_error&) {
-        // No thread to be had: the file is written here and now.
-        write();
-    }
+    std::string error;
+    bool unread = false;
+    if (TextStores().*kind.Unread || !WriteStore(kind, error, unread, FileSync::Later)) return;
+    std::vector<std::string>& unsynced = UnsyncedStoreFiles();
+    const std::string path = AppPath() + kind.FileName;
+    if (std::find(unsynced.begin(), unsynced.end(), path) == unsynced.end())
+        unsynced.push_back(path);
+    SyncStoreFilesWhenWaiting();
 }
 
 bool PutStore(const StoreKind& kind) {
@@ -260,13 +261,9 @@ bool PutKanmon() {
     return PutStore(kKanmon);
 }
 
-void FinishStoreWrites() {
-    std::future<void>& underWay = StoreWriteUnderWay();
-    if (underWay.valid()) underWay.get();
-}
-
 std::vector<UnkeptStore> WriteStoresBack() {
-    FinishStoreWrites();
+    // Written again below, each synced as it is written.
+    UnsyncedStoreFiles().clear();
     std::vector<UnkeptStore> unkept;
     for (const StoreKind* kind : {&kMemo, &kChuumoku, &kKanmon, &kShasen}) {
         std::string error;

@@ -41,17 +41,15 @@ std::string UnkeptAtEndMessage(const std::vector<UnkeptStore>& unkept, bool sign
                                const std::vector<std::string>& unsureSaves = {});
 
 // A save whose COMMIT is known to have succeeded keeps the issue's memo or watch number ("" for
-// none) in its store here, and the store's file is written at once, finished before the next
-// COMMIT and before the program waits for the user's next step: whatever ends the program
-// (a kill, a crash, a power cut, the display's loss), the files agree with the rows but for the
-// save at hand, and the next start lists what the rows hold. The sign-out writes every store
-// again: a file that cannot be written now is told there, once; a store that could not be read
-// at start-up is never written. An unchanged store writes nothing. An empty memo is still a
-// line of its own: the ID and the TAB.
+// none) in its store here, and the store's file is written at once, before the next issue's
+// write or the user's next step: whatever ends the program (a kill, a crash, the display's
+// loss), the files agree with the rows but for the save at hand, and the next start lists what
+// the rows hold. The files are synced when the program next waits for the user. The sign-out
+// writes every store again: a file that cannot be written now is told there, once; a store that
+// could not be read at start-up is never written. An unchanged store writes nothing. An empty
+// memo is still a line of its own: the ID and the TAB.
 void KeepIssueMemo(std::string_view issueId, std::string_view memo);
 void KeepIssueWatch(std::string_view issueId, std::string_view watch);
-// Waits until the store file written last is in place. Every COMMIT calls it first.
-void FinishStoreWrites();
 
 // The value stored for an issue in MemoText or ChuumokuText, or "".
 std::string FindMemo(std::string_view issueId);

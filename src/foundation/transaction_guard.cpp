@@ -16,7 +16,6 @@
 #include "foundation/postgres_driver.h"
 #include "foundation/round_trips.h"
 #include "foundation/sqlite_driver.h"
-#include "foundation/text_stores.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -230,9 +229,6 @@ bool TransactionGuard::IsOpen() const {
 
 bool TransactionGuard::Commit(const std::vector<const CatalogConnection*>& order) {
     if (!IsOpen()) return false;
-    // The memo and watch stores follow the rows: the file of the save before this one is in
-    // place before this one may be stored.
-    FinishStoreWrites();
     // The catalogs the order names first, then the rest in begin order.
     std::vector<Open*> sequence;
     for (const CatalogConnection* catalog : order)

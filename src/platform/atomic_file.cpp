@@ -184,7 +184,7 @@ ssize_t WriteSome(int fd, const char* data, size_t size, size_t written) {
 // Gives the temporary file its owner, bits and bytes for target and closes it; the
 // descriptor is closed on every path.
 bool FillAndClose(int fd, const std::string& target, std::string_view bytes, unsigned mode,
-                  std::string& error) {
+                  FileSync sync, std::string& error) {
     auto fail = [&](int code) {
         error = FileErrorText(code);
         close(fd);
@@ -200,7 +200,7 @@ bool FillAndClose(int fd, const std::string& target, std::string_view bytes, uns
         }
         written += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0) return fail(errno);
+    if (sync == FileSync::Now && fsync(fd) != 0) return fail(errno);
     if (close(fd) != 0) {
         error = FileErrorText(errno);
         return false;
@@ -220,15 +220,16 @@ bool SyncFolder(const std::string& folder, std::string& error) {
     return synced;
 }
 
-// Renames the written temporary file over target and makes the rename durable; the
-// temporary file goes on failure.
-bool RenameIntoPlace(const std::string& temp, const std::string& target, std::string& error) {
+// Renames the written temporary file over target and makes the rename durable (unless left
+// for later); the temporary file goes on failure.
+bool RenameIntoPlace(const std::string& temp, const std::string& target, std::string& error,
+                     FileSync sync = FileSync::Now) {
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
         error = FileErrorText(errno, target);
         unlink(temp.c_str());
         return false;
     }
-    return SyncFolder(FolderOf(target), error);
+    return sync == FileSync::Later || SyncFolder(FolderOf(target), error);
 }
 
 // Calls visit with each entry of folder and its own type (a link is not followed).
@@ -276,7 +277,7 @@ void ClearAtomicWriteFault() {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
-                         unsigned mode) {
+                         unsigned mode, FileSync sync) {
     std::string target;
     if (!ReplaceableTarget(path, target, error)) return false;
     // The temporary file sits beside the target, on its file system, so the rename is atomic.
@@ -286,11 +287,23 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = FileErrorText(errno, target);
         return false;
     }
-    if (!FillAndClose(fd, target, bytes, mode, error)) {
+    if (!FillAndClose(fd, target, bytes, mode, sync, error)) {
         unlink(temp.c_str());
         return false;
     }
-    return RenameIntoPlace(temp, target, error);
+    return RenameIntoPlace(temp, target, error, sync);
+}
+
+bool SyncWrittenFile(const std::string& path, std::string& error) {
+    std::string target;
+    if (!FollowLinks(path, target, error)) return false;
+    // Only a regular file: whatever the user has put in its place since is not waited on.
+    const int fd = OpenRegularFile(target, error);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    if (!synced) error = FileErrorText(errno, path);
+    close(fd);
+    return synced && SyncFolder(FolderOf(target), error);
 }
 
 bool RemoveFileUnlessProtected(const std::string& path, std::string& error) {

@@ -22,8 +22,15 @@ inline constexpr unsigned kNewFileMode = 0666;
 // process may not write) is refused with the permission error, and anything else in its place
 // (a FIFO, a socket, a device, a folder) with the invalid path's, each naming path; what
 // stands there is left as it is.
+// Later leaves out the syncs, for a file rewritten at every step of a job: the rename is as
+// atomic for every reader, and an end of the process keeps the write, but the write survives a
+// power loss only once SyncWrittenFile has been called on the path.
+enum class FileSync { Now, Later };
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
-                         unsigned mode = kNewFileMode);
+                         unsigned mode = kNewFileMode, FileSync sync = FileSync::Now);
+// Makes the last write of path survive a power loss, as WriteFileAtomically does at once: the
+// file (what a link leads to) and its folder synced. False and error when they cannot be.
+bool SyncWrittenFile(const std::string& path, std::string& error);
 
 // Deletes the file at path, unless WriteFileAtomically would not replace it (the target,
 // when path is a link), which it keeps: false with that refusal then, or with the error of a

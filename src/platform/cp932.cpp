@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -124,9 +125,17 @@ Converter& FromCp932Converter() {
     return converter;
 }
 
+// ASCII is the same bytes in CP932: a text of it (a store of issue IDs and watch numbers,
+// written at every step of a job) needs no converter.
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string ToCp932(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
     std::lock_guard lock(converterMutex);
     return ToCp932Converter().Run(utf8, Utf8SequenceLength, WindowsCharacterStand);
 }

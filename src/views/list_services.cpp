@@ -94,6 +94,18 @@ std::optional<int32_t> PositionOfLabel(std::string_view label) {
     return std::nullopt;
 }
 
+// Whether the record is the issue's, its ID read without the blanks around it. A text ID is
+// compared where it stands: a job looks at every row of the list for each issue it writes.
+bool RecordOfIssue(const std::vector<FieldValue>& record, std::string_view issueId) {
+    const FieldValue& id = record.at(kField銘柄ID);
+    const auto* text = std::get_if<std::string>(&id);
+    if (!text) return TrimSpaces(FieldText(id)) == issueId;
+    const size_t first = text->find_first_not_of(' ');
+    if (first == std::string::npos) return issueId.empty();
+    return std::string_view(*text).substr(first, text->find_last_not_of(' ') - first + 1) ==
+           issueId;
+}
+
 // The grid rows that show the issue: each row's label is its position in the recordset
 // the grid shows, so the row is found by the issue's ID wherever a sort has put it.
 std::vector<int> RowsOfIssue(const FlexGrid& grid, const std::string& issueId) {
@@ -101,8 +113,8 @@ std::vector<int> RowsOfIssue(const FlexGrid& grid, const std::string& issueId) {
     std::vector<int> rows;
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
         try {
-            const auto& record = RecordAt(shown, LabelNumber(grid.TextMatrix(row, 0)) - 1);
-            if (TrimSpaces(FieldText(record.at(kField銘柄ID))) == issueId) rows.push_back(row);
+            if (RecordOfIssue(RecordAt(shown, LabelNumber(grid.TextMatrix(row, 0)) - 1), issueId))
+                rows.push_back(row);
         } catch (const std::exception&) {
         }
     }

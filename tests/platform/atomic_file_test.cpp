@@ -139,6 +139,23 @@ TEST_F(AtomicFileTest, AWriteThatFailsMidwayLeavesTheOldFileWholeAndNoTemporary)
     EXPECT_EQ(BytesOf(File("PF.txt")), "new");
 }
 
+// A file rewritten at every step of a job is in place at once and synced later; the later
+// sync waits on nothing the user has put in its place meanwhile.
+TEST_F(AtomicFileTest, AWriteLeftUnsyncedIsInPlaceAtOnceAndSyncedLater) {
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(File("chuumoku.ini"), "1301011\t7\r\n", error, kNewFileMode,
+                                    FileSync::Later))
+        << error;
+    EXPECT_EQ(BytesOf(File("chuumoku.ini")), "1301011\t7\r\n");
+    EXPECT_EQ(Names(dir_.path().toStdString()), std::vector<std::string>{"chuumoku.ini"});
+    EXPECT_TRUE(SyncWrittenFile(File("chuumoku.ini"), error)) << error;
+
+    ASSERT_EQ(unlink(File("chuumoku.ini").c_str()), 0);
+    ASSERT_EQ(mkfifo(File("chuumoku.ini").c_str(), 0644), 0);
+    EXPECT_FALSE(SyncWrittenFile(File("chuumoku.ini"), error));
+    EXPECT_FALSE(SyncWrittenFile(File("memo.ini"), error)) << "a file that is not there";
+}
+
 TEST_F(AtomicFileTest, TheTemporariesOfAKilledWriterGoAndNothingElse) {
     const std::string folder = dir_.path().toStdString() + "/";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(File("home"))));

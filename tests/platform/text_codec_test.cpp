@@ -12,6 +12,11 @@ TEST(Cp932, RoundTripsJapaneseAndSubstitutesTheUnencodable) {
     EXPECT_EQ(FromCp932(bytes), text);
     EXPECT_EQ(ToCp932("a😀b"), "a?b");
     EXPECT_EQ(ToCp932("\\"), "\\");  // 0x5C stays a backslash
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+    std::string converted;
+    EXPECT_TRUE(EncodeCp932Strict(ascii, converted));
+    EXPECT_EQ(ToCp932(ascii), converted) << "ASCII is its own code";
     std::string decoded;
     EXPECT_FALSE(DecodeCp932Strict(std::string("\x81", 1), decoded));
     EXPECT_TRUE(DecodeCp932Strict(ToCp932("関門"), decoded));

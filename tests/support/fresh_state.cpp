@@ -3,7 +3,6 @@
 #include "acquisition/state.h"
 #include "analysis/state.h"
 #include "foundation/state.h"
-#include "foundation/text_stores.h"
 #include "maintenance/state.h"
 #include "platform/atomic_file.h"
 #include "platform/program_end.h"
@@ -22,8 +21,6 @@ void ResetAllState() {
     ResetViewsState();
     ResetUiState();
     ResetAnalysisState();
-    // A store file still being written belongs to the test before.
-    FinishStoreWrites();
     ResetFoundationState();
     ClearAtomicWriteFault();
     SetProgramEndPending(false);

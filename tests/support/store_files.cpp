@@ -45,7 +45,6 @@ KeptByIssue RowsKept(const std::string& prefix) {
 }
 
 KeptByIssue StoresKept(const KeptByIssue& rows) {
-    FinishStoreWrites();
     const auto watches = StoreFile("chuumoku.ini");
     const auto memos = StoreFile("memo.ini");
     KeptByIssue stores;

@@ -17,7 +17,7 @@ using KeptByIssue = std::map<std::string, Kept>;
 
 // Every issue of TBL銘柄属性 as the daily catalog of the connection prefix holds it.
 KeptByIssue RowsKept(const std::string& prefix);
-// The same issues as the two store files hold them, once the store file under way is written.
+// The same issues as the two store files hold them.
 KeptByIssue StoresKept(const KeptByIssue& rows);
 // The issues whose watch number or memo differs between a reading and the rows, one a line:
 // "" where they agree.
