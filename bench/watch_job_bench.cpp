@@ -12,9 +12,11 @@
 // market, KABUTO_BENCH_WATCHED another number of issues in the job.
 //
 // Goal: the ratio at most 1.25 times the ratio of the job before its store file was written at
-// each issue. Figures on the development machine (RelWithDebInfo, static libraries, medians of
-// runs of nine rounds, the disk shared with other builds): before, ratio 1.95, the job 0.62 s;
-// after, ratio 2.28 (1.17 times), the job 0.76 s; with every other issue watched, 1.27 times.
+// each issue. Figures on the development machine (RelWithDebInfo, static libraries, five runs of
+// 9 to 15 rounds each, alternated, the machine shared with other work): before, ratio 1.69 to 2.32
+// (median 2.08), the job 0.62 to 0.91 s; after, ratio 1.81 to 2.29 (median 2.00, 0.96 times),
+// the job 0.62 to 0.98 s; with every other issue of the market watched, 1.67 before and 2.07
+// after (1.24 times).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
