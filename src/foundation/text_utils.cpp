@@ -254,10 +254,14 @@ void FilterDigitKey(int& keyCode) {
     keyCode = 0;
 }
 
-std::string TrimSpaces(std::string_view text) {
+std::string_view SpacesTrimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string TrimSpaces(std::string_view text) {
+    return std::string(SpacesTrimmed(text));
 }
 
 // Blanks around a typed number: spaces and TABs.

@@ -56,6 +56,8 @@ void DoNothing(const T&) {}
 
 // The text without the spaces around it (TABs and other blanks stay).
 std::string TrimSpaces(std::string_view text);
+// The same, as a view into text, for a comparison that needs no copy.
+std::string_view SpacesTrimmed(std::string_view text);
 // Characters of a UTF-8 text, whatever their width: its bytes that are not continuation bytes.
 int32_t CharacterCount(std::string_view text);
 // The first count characters of a UTF-8 text.

@@ -100,10 +100,7 @@ bool RecordOfIssue(const std::vector<FieldValue>& record, std::string_view issue
     const FieldValue& id = record.at(kField銘柄ID);
     const auto* text = std::get_if<std::string>(&id);
     if (!text) return TrimSpaces(FieldText(id)) == issueId;
-    const size_t first = text->find_first_not_of(' ');
-    if (first == std::string::npos) return issueId.empty();
-    return std::string_view(*text).substr(first, text->find_last_not_of(' ') - first + 1) ==
-           issueId;
+    return SpacesTrimmed(*text) == issueId;
 }
 
 // The grid rows that show the issue: each row's label is its position in the recordset
