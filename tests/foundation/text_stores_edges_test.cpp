@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "foundation/state.h"
 #include "foundation/text_stores.h"
 #include "platform/atomic_file.h"
 #include "support/scripted_sink.h"
@@ -118,5 +120,45 @@ TEST_F(TextStoreEdgesTest, AStoreTheUserMadeReadOnlyIsNotReplaced) {
         EXPECT_TRUE(sink.AllShown());
         EXPECT_EQ(Bytes(s.file), "1301011\t1\r\n");
         EXPECT_EQ(ModeOf(s.file), 0444u);
+    }
+}
+
+// A save writes its store's file at once, but never one the sign-out would not write: a store
+// that could not be read keeps its file, and so does a file the user made read-only, with no
+// word at the save (the sign-out tells it once, as above); the list still shows what was saved.
+TEST_F(TextStoreEdgesTest, ASaveBesideAnUnreadOrReadOnlyStoreLeavesItsFileAndSaysNothing) {
+    const struct {
+        const char* file;
+        std::string TextStoreState::*text;
+        std::function<std::string()> get;
+        std::function<void(std::string_view, std::string_view)> keep;
+        std::function<std::string(std::string_view)> find;
+    } stores[] = {
+        {"memo.ini", &TextStoreState::MemoText, GetMemo, KeepIssueMemo, FindMemo},
+        {"chuumoku.ini", &TextStoreState::ChuumokuText, GetChuumoku, KeepIssueWatch,
+         FindChuumoku},
+    };
+    for (const auto& s : stores) {
+        SCOPED_TRACE(s.file);
+        const std::string broken = "1301011\t1\r\n\x81\x20\r\n";
+        Write(s.file, broken);
+        {
+            ScriptedSink sink;
+            sink.Expect(MsgKind::Warn);
+            TextStores().*s.text = s.get();
+        }
+        s.keep("1302011", "7");
+        EXPECT_EQ(Bytes(s.file), broken) << "a store not read at start-up";
+        EXPECT_EQ(s.find("1302011"), "7");
+
+        ResetFoundationState();
+        Write(s.file, "1301011\t1\r\n");
+        TextStores().*s.text = s.get();
+        ASSERT_EQ(chmod(folder_.File(s.file).c_str(), 0444), 0);
+        s.keep("1302011", "7");
+        EXPECT_EQ(Bytes(s.file), "1301011\t1\r\n") << "a read-only file";
+        EXPECT_EQ(s.find("1302011"), "7");
+        ASSERT_EQ(chmod(folder_.File(s.file).c_str(), 0644), 0);
+        ResetFoundationState();
     }
 }
