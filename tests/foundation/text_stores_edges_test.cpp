@@ -135,8 +135,7 @@ TEST_F(TextStoreEdgesTest, ASaveBesideAnUnreadOrReadOnlyStoreLeavesItsFileAndSay
         std::function<std::string(std::string_view)> find;
     } stores[] = {
         {"memo.ini", &TextStoreState::MemoText, GetMemo, KeepIssueMemo, FindMemo},
-        {"chuumoku.ini", &TextStoreState::ChuumokuText, GetChuumoku, KeepIssueWatch,
-         FindChuumoku},
+        {"chuumoku.ini", &TextStoreState::ChuumokuText, GetChuumoku, KeepIssueWatch, FindChuumoku},
     };
     for (const auto& s : stores) {
         SCOPED_TRACE(s.file);
