@@ -150,17 +150,19 @@ ServerLockResult TakeServerLock(const std::string& prefix, bool creating, std::s
         tookServer = true;
     }
     if (held.Catalog) return ServerLockResult::Taken;
-    const ServerLockResult catalog = LockIn(prefix, kLockCatalog, held.Catalog, error);
-    if (catalog == ServerLockResult::Failed && held.Server) {
-        // Not made yet: no other command can be at work in it, and the create that makes it
-        // holds the lock in "postgres" until it is there.
+    if (held.Server) {
+        // Asked before connecting: a connection to a catalog that is not there is refused with
+        // a FATAL line in the server's log, which an administrator watching it would take for a
+        // fault. Not made yet, no other command can be at work in it, and the create that makes
+        // it holds the lock in "postgres" until it is there.
         bool there = true;
-        std::string asked;
-        if (DatabaseThere(held.Server, kLockCatalog, there, asked) && !there) {
-            error.clear();
-            return ServerLockResult::Taken;
+        if (!DatabaseThere(held.Server, kLockCatalog, there, error)) {
+            if (tookServer) Finish(held.Server);
+            return ServerLockResult::Failed;
         }
+        if (!there) return ServerLockResult::Taken;
     }
+    const ServerLockResult catalog = LockIn(prefix, kLockCatalog, held.Catalog, error);
     if (catalog != ServerLockResult::Taken && tookServer) Finish(held.Server);
     return catalog;
 }

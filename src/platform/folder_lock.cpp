@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 
 namespace {
@@ -149,6 +150,9 @@ Step OpenLock(const std::string& path, OpenedLock& lock, FolderLockResult& resul
     lock.Fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
     if (lock.Fd >= 0) {
         lock.Made = lock.Writable = true;
+        // Made by root in a user's folder, it goes to the user at once, as every other new file
+        // there does: it stays after a kill, and a file of root's would stop the user's scripts.
+        GiveToFolderOwner(lock.Fd, path);
         return Step::Done;
     }
     if (errno != EEXIST) {

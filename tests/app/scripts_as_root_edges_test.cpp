@@ -29,17 +29,6 @@ std::string Text(const std::string& path) {
     return bytes;
 }
 
-// What under folder belongs to root, as paths below it.
-std::string RootsFiles(const std::string& folder) {
-    std::string found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat st {};
-        if (lstat(entry.path().c_str(), &st) == 0 && st.st_uid == 0)
-            found += entry.path().string().substr(folder.size()) + "\n";
-    }
-    return found;
-}
-
 class ScriptsAsRoot : public testing::Test {
   protected:
     void SetUp() override {
@@ -108,7 +97,7 @@ TEST_F(ScriptsAsRoot, LeaveTheUsersCheckoutTheUsers) {
         const ByteRun run = Run(script, false);
         ASSERT_EQ(run.exitCode, 0) << script << " as root: " << run.err;
     }
-    EXPECT_EQ(RootsFiles(checkout_), "") << "root's files are left in the user's checkout";
+    EXPECT_EQ(RootsPathsUnder(checkout_), "") << "root's files are left in the user's checkout";
 
     for (const char* script : {"run", "test"}) {
         const ByteRun run = Run(script, true);
@@ -134,7 +123,7 @@ TEST_F(ScriptsAsRoot, RootsLeftoversStopTheUsersRunSayingWhatToDo) {
     }
     // Root's next run gives them back, and the user's works again.
     ASSERT_EQ(Run("run", false).exitCode, 0);
-    EXPECT_EQ(RootsFiles(checkout_), "");
+    EXPECT_EQ(RootsPathsUnder(checkout_), "");
     EXPECT_EQ(Run("test", true).exitCode, 0);
 }
 

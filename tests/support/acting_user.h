@@ -12,6 +12,8 @@ inline constexpr gid_t kOtherGid = 65534;
 bool GiveToOtherUser(const std::string& path);
 // The owner and group of what path names, as "uid:gid" (a link itself, not its target).
 std::string OwnerOf(const std::string& path);
+// What under folder (ending with "/") belongs to root, as paths below it, one to a line.
+std::string RootsPathsUnder(const std::string& folder);
 inline std::string OtherUser() {
     return std::to_string(kOtherUid) + ":" + std::to_string(kOtherGid);
 }

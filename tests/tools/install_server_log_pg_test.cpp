@@ -1,0 +1,87 @@
+// ctest-labels: tools pg edges
+// An administrator watches a server's log for ERROR and FATAL lines: the tool's ordinary
+// commands on a fresh server (a create of catalogs not made yet, a user, a market and a
+// replacement with nobody connected) connect to no database that is not there and send no
+// statement that fails, so they leave none.
+#include <QProcess>
+#include <cstdlib>
+#include <sstream>
+
+#include "install_edges_fixture.h"
+
+namespace install_edges_cases {
+namespace {
+
+// A throwaway server of the test's own, started by scripts/pg: no catalog was ever made there,
+// and its log holds only what this test's commands made it write. The fixtures read the
+// KABUTO_PG_* variables, which name it for as long as it runs.
+class FreshServer : public InstallEdges {
+  protected:
+    void SetUp() override {
+        for (const char* field : kFields) kept_.emplace_back(field, Env(field));
+        QProcess start;
+        start.start(QSourceDir() + QStringLiteral("/scripts/pg"), {QStringLiteral("start")});
+        ASSERT_TRUE(start.waitForFinished(120000));
+        std::istringstream lines(start.readAllStandardOutput().toStdString());
+        for (std::string line; std::getline(lines, line);) {
+            const size_t is = line.find('=');
+            if (line.rfind("export KABUTO_PG_", 0) != 0 || is == std::string::npos) continue;
+            setenv(line.substr(7, is - 7).c_str(), line.substr(is + 1).c_str(), 1);
+            started_ = true;
+        }
+        if (!started_) GTEST_SKIP() << "no PostgreSQL server could be started";
+        InstallEdges::SetUp();
+    }
+    void TearDown() override {
+        InstallEdges::TearDown();
+        if (started_) {
+            QProcess stop;
+            stop.start(QSourceDir() + QStringLiteral("/scripts/pg"), {QStringLiteral("stop")});
+            stop.waitForFinished(120000);
+        }
+        for (const auto& [field, value] : kept_) {
+            if (value.empty()) {
+                unsetenv(field);
+            } else {
+                setenv(field, value.c_str(), 1);
+            }
+        }
+    }
+    // The lines of the server's log that say something failed.
+    static std::string FailureLines() {
+        std::string log;
+        EXPECT_TRUE(ReadWholeFile(Env("KABUTO_PG_DIR") + "/server.log", log));
+        std::istringstream lines(log);
+        std::string failures;
+        for (std::string line; std::getline(lines, line);)
+            for (const char* level : {"ERROR:", "FATAL:", "PANIC:"})
+                if (Contains(line, level)) failures += line + "\n";
+        return failures;
+    }
+
+  private:
+    static constexpr const char* kFields[] = {"KABUTO_PG_DIR", "KABUTO_PG_HOST", "KABUTO_PG_PORT",
+                                              "KABUTO_PG_USER", "KABUTO_PG_PASSWORD"};
+    std::vector<std::pair<const char*, std::string>> kept_;
+    bool started_ = false;
+};
+INSTANTIATE_TEST_SUITE_P(Postgres, FreshServer, testing::Values(TestEngine::Postgres));
+
+TEST_P(FreshServer, OrdinaryCommandsLeaveNoFailureInTheServersLog) {
+    const ToolRun create = Run(CreateArgs(), CreateInput());
+    ASSERT_EQ(create.exitCode, 0) << create.err;
+    EXPECT_EQ(FailureLines(), "") << "after the create";
+    const ToolRun user = Run({"user", folder_.Path(), "carol", "pw-carol"});
+    ASSERT_EQ(user.exitCode, 0) << user.err;
+    const ToolRun market = Run({"market", folder_.Path(), "3", "20"});
+    ASSERT_EQ(market.exitCode, 0) << market.err;
+    EXPECT_EQ(FailureLines(), "") << "after the user and the market";
+    std::vector<std::string> replacing = CreateArgs();
+    replacing.push_back("--replace");
+    const ToolRun replace = Run(replacing, CreateInput());
+    ASSERT_EQ(replace.exitCode, 0) << replace.err;
+    EXPECT_EQ(FailureLines(), "") << "after the replacement";
+}
+
+}  // namespace
+}  // namespace install_edges_cases
