@@ -6,6 +6,7 @@
 #include <string>
 
 #include "acquisition/mail_data_window.h"
+#include "foundation/connection_registry.h"
 #include "foundation/database.h"
 #include "foundation/issue_list.h"
 #include "foundation/printer_setup.h"
@@ -212,10 +213,19 @@ int RunProgram() {
     });
     const bool runs = Main();
     end.starting = false;
-    if (!runs) return 0;
+    if (!runs) {
+        // A start that ends before the main frame runs (a sign-in refused or declined, an end
+        // requested at its question) has no close to shut the catalogs: they are closed here,
+        // as the close closes them, not left to the exit.
+        DisconnectAllCatalogs();
+        return 0;
+    }
     if (end.requested) {
         if (MainFrameExists()) MainFrame().close();
         return 0;
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Also after a sign-in window that was closed without a sign-in.
+    DisconnectAllCatalogs();
+    return status;
 }

@@ -157,15 +157,17 @@ TEST(ProgramFolder, RootsRunInAUsersBuildFolderLeavesNothingOfRootsHoweverItEnds
         EXPECT_TRUE(SignedInSoon(folder)) << "the program did not sign in";
         EXPECT_EQ(OwnerOf(folder + kFolderLockFileName), OtherUser()) << "while it runs";
         kill(program, end);
-        const int status = WaitBytes(program, 120);
-        if (end == SIGTERM) EXPECT_EQ(status, 0);
+        // The request ends it as its close does; the kill leaves no status.
+        EXPECT_EQ(WaitBytes(program, 120), end == SIGTERM ? 0 : -1);
         EXPECT_EQ(RootsPathsUnder(checkout), "") << "root's paths in the user's checkout";
         const ByteRun check =
             RunBytes(AsOtherUser({SourceDir() + "/scripts/build-owner", "check", build}));
         EXPECT_EQ(check.exitCode, 0) << check.err;
         EXPECT_EQ(check.err, "");
     }
-    // The user's own start takes over the lock root's killed program left.
+    // The user's own start takes over the lock root's killed program left. Root's kill left the
+    // session signed in, so the start asks whether to sign in again; the end request answers
+    // no, and the program ends as it would on that answer, its catalogs closed.
     const pid_t users =
         StartBytes(AsOtherUser({folder + "kabuto"}), {{"QT_QPA_PLATFORM", "offscreen"}}, err);
     ASSERT_GT(users, 0);
