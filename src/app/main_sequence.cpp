@@ -213,19 +213,15 @@ int RunProgram() {
     });
     const bool runs = Main();
     end.starting = false;
-    if (!runs) {
-        // A start that ends before the main frame runs (a sign-in refused or declined, an end
-        // requested at its question) has no close to shut the catalogs: they are closed here,
-        // as the close closes them, not left to the exit.
-        DisconnectAllCatalogs();
-        return 0;
-    }
-    if (end.requested) {
+    int status = 0;
+    if (runs && end.requested) {
         if (MainFrameExists()) MainFrame().close();
-        return 0;
+    } else if (runs) {
+        status = QApplication::exec();
     }
-    const int status = QApplication::exec();
-    // Also after a sign-in window that was closed without a sign-in.
+    // The close shuts the catalogs; a start that ended before the main frame ran (a sign-in
+    // refused or declined, an end requested at its question, a sign-in window closed) has had
+    // none, and its catalogs are closed here rather than left to the exit.
     DisconnectAllCatalogs();
     return status;
 }

@@ -3,8 +3,9 @@
 // connections ("scripts/pg halt" and "resume"): a restart, an update, a server that goes away.
 #include <string>
 
-// Runs "scripts/pg halt" or "scripts/pg resume" on the test server; pg_ctl bounds its own
-// wait, and so does this one. Any thread may call it.
+// Runs "scripts/pg halt" or "scripts/pg resume" on the test server (or another command of
+// scripts/pg: its output, standard error included, comes back in output); pg_ctl bounds its
+// own wait, and so does this one. Any thread may call it.
 bool ControlTestServer(const char* command, std::string& output);
 
 // Starts the halted test server again however the test ends, so that the tests after it

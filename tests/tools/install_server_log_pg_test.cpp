@@ -3,11 +3,11 @@
 // commands on a fresh server (a create of catalogs not made yet, a user, a market and a
 // replacement with nobody connected) connect to no database that is not there and send no
 // statement that fails, so they leave none.
-#include <QProcess>
 #include <cstdlib>
 #include <sstream>
 
 #include "install_edges_fixture.h"
+#include "support/halted_server.h"
 
 namespace install_edges_cases {
 namespace {
@@ -19,10 +19,9 @@ class FreshServer : public InstallEdges {
   protected:
     void SetUp() override {
         for (const char* field : kFields) kept_.emplace_back(field, Env(field));
-        QProcess start;
-        start.start(QSourceDir() + QStringLiteral("/scripts/pg"), {QStringLiteral("start")});
-        ASSERT_TRUE(start.waitForFinished(120000));
-        std::istringstream lines(start.readAllStandardOutput().toStdString());
+        std::string output;
+        ControlTestServer("start", output);
+        std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);) {
             const size_t is = line.find('=');
             if (line.rfind("export KABUTO_PG_", 0) != 0 || is == std::string::npos) continue;
@@ -34,11 +33,8 @@ class FreshServer : public InstallEdges {
     }
     void TearDown() override {
         InstallEdges::TearDown();
-        if (started_) {
-            QProcess stop;
-            stop.start(QSourceDir() + QStringLiteral("/scripts/pg"), {QStringLiteral("stop")});
-            stop.waitForFinished(120000);
-        }
+        std::string output;
+        if (started_) ControlTestServer("stop", output);
         for (const auto& [field, value] : kept_) {
             if (value.empty()) {
                 unsetenv(field);
