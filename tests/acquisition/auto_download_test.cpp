@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -41,11 +42,12 @@ Lines ArchiveRequests(const std::string& day) {
 std::string ZipBytes(const std::string& member) {
     static std::map<std::string, std::string> made;
     if (const auto found = made.find(member); found != made.end()) return found->second;
-    const std::string path = QDir::tempPath().toStdString() + "/kabuto-download-fixture.zip";
+    // A folder of its own: another run beside this one makes its zip under the same name.
+    const QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/fixture.zip";
     MakeZip(path, {{member, "daily rows of " + member}});
     std::string bytes;
     ReadWholeFile(path, bytes);
-    std::remove(path.c_str());
     return made[member] = bytes;
 }
 

@@ -68,6 +68,8 @@ class ChartPrintTest : public ChartViewFixture {
         text.waitForFinished(60000);
         pdf.Text = text.readAllStandardOutput().toStdString();
         const QString prefix = QBinaryDir() + "/" + name;
+        // An earlier run's picture must not stand in for this one's.
+        QFile::remove(prefix + ".png");
         QProcess render;
         render.start("pdftoppm", {"-r", "40", "-png", "-singlefile", path, prefix});
         render.waitForFinished(120000);

@@ -3,7 +3,9 @@
 // commands on a fresh server (a create of catalogs not made yet, a user, a market and a
 // replacement with nobody connected) connect to no database that is not there and send no
 // statement that fails, so they leave none.
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "install_edges_fixture.h"
@@ -12,29 +14,26 @@
 namespace install_edges_cases {
 namespace {
 
-// A throwaway server of the test's own, started by scripts/pg: no catalog was ever made there,
-// and its log holds only what this test's commands made it write. The fixtures read the
-// KABUTO_PG_* variables, which name it for as long as it runs.
+// A throwaway server of the test's own, started by scripts/pg: no catalog was ever made there.
+// The fixtures read the KABUTO_PG_* variables, which name it for as long as it runs. Of its log,
+// only what came after the server was up is judged: what this test's commands made it write.
 class FreshServer : public InstallEdges {
   protected:
     void SetUp() override {
         for (const char* field : kFields) kept_.emplace_back(field, Env(field));
-        std::string output;
-        ControlTestServer("start", output);
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t is = line.find('=');
-            if (line.rfind("export KABUTO_PG_", 0) != 0 || is == std::string::npos) continue;
-            setenv(line.substr(7, is - 7).c_str(), line.substr(is + 1).c_str(), 1);
-            started_ = true;
-        }
-        if (!started_) GTEST_SKIP() << "no PostgreSQL server could be started";
+        server_ = std::make_unique<OwnTestServer>();
+        if (server_->NoPostgres()) GTEST_SKIP() << server_->Output();
+        ASSERT_TRUE(server_->Started()) << server_->Output();
+        for (const auto& [field, value] : server_->Variables())
+            setenv(field.c_str(), value.c_str(), 1);
+        std::string log;
+        ASSERT_TRUE(ReadWholeFile(LogPath(), log));
+        logUpTo_ = log.size();
         InstallEdges::SetUp();
     }
     void TearDown() override {
         InstallEdges::TearDown();
-        std::string output;
-        if (started_) ControlTestServer("stop", output);
+        server_.reset();
         for (const auto& [field, value] : kept_) {
             if (value.empty()) {
                 unsetenv(field);
@@ -43,11 +42,11 @@ class FreshServer : public InstallEdges {
             }
         }
     }
-    // The lines of the server's log that say something failed.
-    static std::string FailureLines() {
+    // The lines the server logged since it was up that say something failed.
+    std::string FailureLines() const {
         std::string log;
-        EXPECT_TRUE(ReadWholeFile(Env("KABUTO_PG_DIR") + "/server.log", log));
-        std::istringstream lines(log);
+        EXPECT_TRUE(ReadWholeFile(LogPath(), log));
+        std::istringstream lines(log.substr(std::min(logUpTo_, log.size())));
         std::string failures;
         for (std::string line; std::getline(lines, line);)
             for (const char* level : {"ERROR:", "FATAL:", "PANIC:"})
@@ -56,10 +55,12 @@ class FreshServer : public InstallEdges {
     }
 
   private:
+    std::string LogPath() const { return server_->Folder() + "/server.log"; }
     static constexpr const char* kFields[] = {"KABUTO_PG_DIR", "KABUTO_PG_HOST", "KABUTO_PG_PORT",
                                               "KABUTO_PG_USER", "KABUTO_PG_PASSWORD"};
     std::vector<std::pair<const char*, std::string>> kept_;
-    bool started_ = false;
+    std::unique_ptr<OwnTestServer> server_;
+    size_t logUpTo_ = 0;
 };
 INSTANTIATE_TEST_SUITE_P(Postgres, FreshServer, testing::Values(TestEngine::Postgres));
 
