@@ -19,15 +19,10 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "support/file_facts.h"
 #include "support/halted_server.h"
 
 namespace {
-
-std::string Text(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 // The ports scripts/pg picks from: below the system's ephemeral range, above it where there is
 // no room below, and a fixed range where the system doesn't say.
@@ -110,13 +105,14 @@ TEST(PgScript, AStartThatNeededMoreTriesKeepsTheFailedTriesOutOfItsServersLog) {
         const int port = std::stoi(server.Variables().at("KABUTO_PG_PORT"));
         EXPECT_TRUE(port >= low && port <= high && !held.Holds(port)) << port;
 
-        const std::string log = Text(server.Folder() + "/server.log");
+        const std::string log = BytesOf(server.Folder() + "/server.log");
         EXPECT_NE(log.find("database system is ready to accept connections"), std::string::npos)
             << log;
         EXPECT_EQ(FailedStartLines(log), "") << "in server.log";
 
-        const std::string failed = Text(server.Folder() + "/failed-starts.log");
-        if (failed.empty()) continue;
+        // Only a start that needed more tries leaves the file.
+        std::string failed;
+        if (!ReadWholeFile(server.Folder() + "/failed-starts.log", failed)) continue;
         ++retried;
         EXPECT_NE(failed.find("--- a start on port "), std::string::npos) << failed;
         EXPECT_NE(FailedStartLines(failed), "") << failed;

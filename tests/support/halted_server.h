@@ -1,6 +1,7 @@
 #pragma once
-// The throwaway PostgreSQL server of the pg tests stopped and started again under open
-// connections ("scripts/pg halt" and "resume"): a restart, an update, a server that goes away.
+// The throwaway PostgreSQL servers of the pg tests through scripts/pg: the shared one stopped and
+// started again under open connections ("halt" and "resume": a restart, an update, a server that
+// goes away), and a test's own, started fresh.
 #include <map>
 #include <string>
 
